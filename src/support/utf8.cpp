@@ -1,0 +1,137 @@
+#include "utf8.hpp"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace vant::utf8 {
+namespace {
+
+constexpr std::string_view replacement = "\xEF\xBF\xBD";
+
+struct LeadByte {
+    std::size_t length; // of the whole sequence; 0 for a byte that can never begin one
+    std::uint8_t second_low;
+    std::uint8_t second_high;
+};
+
+// The second byte's range excludes overlongs (after E0, F0), surrogates (after ED) and code points
+// above U+10FFFF (after F4), so that a bad sequence is cut at the first byte that makes it bad.
+LeadByte classify(std::uint8_t byte) {
+    if (byte < 0x80)
+        return {1, 0, 0};
+    if (byte < 0xC2)
+        return {0, 0, 0};
+    if (byte < 0xE0)
+        return {2, 0x80, 0xBF};
+    if (byte == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (byte == 0xED)
+        return {3, 0x80, 0x9F};
+    if (byte < 0xF0)
+        return {3, 0x80, 0xBF};
+    if (byte == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (byte < 0xF4)
+        return {4, 0x80, 0xBF};
+    if (byte == 0xF4)
+        return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+bool is_continuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+struct Sequence {
+    std::size_t length;
+    bool valid;
+};
+
+// The sequence that begins `rest`: a whole valid one, or else its maximal subpart, the longest
+// prefix that a valid sequence could start with (at least the first byte).
+Sequence next_sequence(std::string_view rest) {
+    const auto byte_at = [&](std::size_t i) { return static_cast<std::uint8_t>(rest[i]); };
+    const LeadByte lead = classify(byte_at(0));
+    if (lead.length == 0) {
+        return {1, false};
+    }
+    std::size_t length = 1;
+    while (length < lead.length && length < rest.size()) {
+        const std::uint8_t byte = byte_at(length);
+        const bool fits =
+            length == 1 ? lead.second_low <= byte && byte <= lead.second_high : is_continuation(byte);
+        if (!fits) {
+            break;
+        }
+        ++length;
+    }
+    return {length, length == lead.length};
+}
+
+void append_code_point(std::string& out, char32_t point) {
+    const auto put = [&](unsigned value) { out.push_back(static_cast<char>(value)); };
+    if (point < 0x80) {
+        put(point);
+    } else if (point < 0x800) {
+        put(0xC0 | (point >> 6));
+        put(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        put(0xE0 | (point >> 12));
+        put(0x80 | ((point >> 6) & 0x3F));
+        put(0x80 | (point & 0x3F));
+    } else {
+        put(0xF0 | (point >> 18));
+        put(0x80 | ((point >> 12) & 0x3F));
+        put(0x80 | ((point >> 6) & 0x3F));
+        put(0x80 | (point & 0x3F));
+    }
+}
+
+bool is_high_surrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool is_low_surrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+} // namespace
+
+std::string decode_lossy(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const Sequence sequence = next_sequence(bytes);
+        text.append(sequence.valid ? bytes.substr(0, sequence.length) : replacement);
+        bytes.remove_prefix(sequence.length);
+    }
+    return text;
+}
+
+std::string decode_utf16_lossy(std::u16string_view units) {
+    std::string text;
+    text.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (is_high_surrogate(unit) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
+            const char16_t low = units[++i];
+            append_code_point(text, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+        } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+            text.append(replacement);
+        } else {
+            append_code_point(text, unit);
+        }
+    }
+    return text;
+}
+
+std::string path_text(const std::filesystem::path& path) {
+    const auto& native = path.native();
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+        return decode_lossy(native);
+    } else {
+        return decode_utf16_lossy(std::u16string(native.begin(), native.end()));
+    }
+}
+
+} // namespace vant::utf8
