@@ -1,0 +1,69 @@
+#include "process/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace vant::process {
+namespace {
+
+namespace fs = std::filesystem;
+
+TempDir make_temp_dir() {
+    auto made = TempDir::create();
+    EXPECT_TRUE(made) << made.error().message();
+    return std::move(made).value();
+}
+
+void fill(const fs::path& directory) {
+    fs::create_directories(directory / "nested" / "deeper");
+    std::ofstream(directory / "nested" / "deeper" / "file") << "content";
+}
+
+TEST(TempDir, IsNewPrivateAndUniqueInTheSystemTemporaryDirectory) {
+    const TempDir first = make_temp_dir();
+    const TempDir second = make_temp_dir();
+
+    EXPECT_NE(first.path(), second.path());
+    for (const TempDir* dir : {&first, &second}) {
+        EXPECT_EQ(dir->path().parent_path(), fs::temp_directory_path());
+        EXPECT_TRUE(fs::is_directory(dir->path()));
+        EXPECT_TRUE(fs::is_empty(dir->path()));
+        EXPECT_EQ(fs::status(dir->path()).permissions(), fs::perms::owner_all);
+    }
+}
+
+TEST(TempDir, ReleaseRemovesEverythingInIt) {
+    fs::path path;
+    {
+        const TempDir dir = make_temp_dir();
+        path = dir.path();
+        fill(path);
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(TempDir, OnlyTheLastOwnerRemovesIt) {
+    TempDir moved_from = make_temp_dir();
+    const fs::path path = moved_from.path();
+    {
+        const TempDir owner = std::move(moved_from);
+        EXPECT_EQ(owner.path(), path);
+        EXPECT_TRUE(moved_from.path().empty());
+    }
+    EXPECT_FALSE(fs::exists(path));
+
+    TempDir replaced = make_temp_dir();
+    const fs::path replaced_path = replaced.path();
+    TempDir taken = make_temp_dir();
+    const fs::path taken_path = taken.path();
+    replaced = std::move(taken);
+    EXPECT_FALSE(fs::exists(replaced_path));
+    EXPECT_TRUE(fs::exists(taken_path));
+    EXPECT_EQ(replaced.path(), taken_path);
+}
+
+} // namespace
+} // namespace vant::process
