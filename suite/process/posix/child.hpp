@@ -1,0 +1,48 @@
+#pragma once
+
+#include "process/command.hpp"
+#include "process/posix/file_descriptor.hpp"
+#include "support/expected.hpp"
+
+#include <chrono>
+#include <sys/types.h>
+#include <system_error>
+
+namespace vant::process::posix {
+
+// A started child, leader of a process group of its own so that one kill reaches everything it
+// started. A child dropped before it was reaped is killed with its group and reaped: none outlives
+// its run, none is left a zombie.
+class Child {
+  public:
+    // The descriptors that become the child's standard input, output and error.
+    struct Streams {
+        int input;
+        int output;
+        int error;
+    };
+
+    static Expected<Child, std::error_code> spawn(const Command& command, const Streams& streams);
+
+    Child(Child&& other) noexcept;
+    Child& operator=(Child&&) = delete;
+    ~Child();
+
+    // Waits until the child ends or the deadline passes, and tells whether it ended. The child stays
+    // unreaped, so its id cannot be reused and still names its group for a kill.
+    Expected<bool, std::error_code> wait_until(std::chrono::steady_clock::time_point deadline) const;
+
+    void kill_group() const;
+
+    // Waits until the child ends and releases it; its exit code, or -1 when the status carries none.
+    Expected<int, std::error_code> reap();
+
+  private:
+    explicit Child(pid_t id)
+        : id_(id) {}
+
+    pid_t id_;
+    bool reaped_ = false;
+};
+
+} // namespace vant::process::posix
