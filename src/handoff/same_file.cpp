@@ -1,0 +1,69 @@
+#include "handoff/same_file.hpp"
+
+#include <system_error>
+
+namespace vant::handoff {
+
+namespace {
+
+// The elements of a path that decide what it names as written. Left out: the empty element that a
+// trailing separator leaves behind, and a "." anywhere but at the start ("a/./b" is "a/b", while
+// "./a" keeps its leading "."). Repeated separators never yield an element of their own.
+class SignificantElements {
+  public:
+    explicit SignificantElements(const std::filesystem::path& path)
+        : at_(path.begin())
+        , end_(path.end())
+        , start_(path.begin()) {
+        skip_insignificant();
+    }
+
+    bool done() const { return at_ == end_; }
+    const std::filesystem::path& current() const { return *at_; }
+    void advance() {
+        ++at_;
+        skip_insignificant();
+    }
+
+  private:
+    void skip_insignificant() {
+        while (at_ != end_ && (at_->empty() || (at_ != start_ && *at_ == "."))) {
+            ++at_;
+        }
+    }
+
+    std::filesystem::path::iterator at_;
+    std::filesystem::path::iterator end_;
+    std::filesystem::path::iterator start_;
+};
+
+bool equal_as_written(const std::filesystem::path& first, const std::filesystem::path& second) {
+    SignificantElements left(first);
+    SignificantElements right(second);
+    for (; !left.done() && !right.done(); left.advance(), right.advance()) {
+        if (left.current() != right.current()) {
+            return false;
+        }
+    }
+    return left.done() && right.done();
+}
+
+} // namespace
+
+bool is_same_file(const std::filesystem::path& first, const std::filesystem::path& second) {
+    if (equal_as_written(first, second)) {
+        return true;
+    }
+    // Both resolutions are always attempted, so that the file system sees the same requests whatever
+    // the first one's outcome.
+    std::error_code first_error;
+    std::error_code second_error;
+    const std::filesystem::path first_canonical = std::filesystem::canonical(first, first_error);
+    const std::filesystem::path second_canonical = std::filesystem::canonical(second, second_error);
+    if (first_error || second_error) {
+        return false;
+    }
+    return equal_as_written(first_canonical, second_canonical);
+}
+
+} // namespace vant::handoff

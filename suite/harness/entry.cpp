@@ -1,0 +1,128 @@
+#include "harness/entry.hpp"
+
+#include "harness/reporter.hpp"
+#include "harness/runner.hpp"
+#include "harness/selection.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vant::harness {
+
+namespace {
+
+bool standard_output_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+std::optional<std::string> process_environment(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+std::size_t processor_count() {
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+std::uint64_t fresh_seed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+bool use_color(ColorChoice choice, const Console& console) {
+    switch (choice) {
+    case ColorChoice::always:
+        return true;
+    case ColorChoice::never:
+        return false;
+    case ColorChoice::automatic:
+        break;
+    }
+    return console.out_is_terminal;
+}
+
+// The report counts only when all of it reached its reader.
+int status_after_report(const Console& console, bool tests_passed) {
+    console.out.flush();
+    if (!console.out) {
+        console.err << "error: the report could not be written\n";
+        return exit_failure;
+    }
+    return tests_passed ? exit_success : exit_failure;
+}
+
+void list(const Selection& selection, Reporter& reporter) {
+    reporter.list_started();
+    std::size_t ignored = 0;
+    for (const PlannedTest& planned : selection.tests) {
+        reporter.list_test(*planned.test);
+        ignored += planned.test->ignored ? 1 : 0;
+    }
+    reporter.list_finished(selection.tests.size(), ignored);
+}
+
+} // namespace
+
+int run_harness(std::span<const TestCase* const> tests, std::span<const std::string> arguments,
+                const Environment& environment, const Console& console) {
+    const std::string program =
+        arguments.empty() ? "tests" : std::filesystem::path(arguments.front()).filename().string();
+    auto parsed = parse_options(arguments.empty() ? arguments : arguments.subspan(1), environment);
+    if (!parsed) {
+        console.err << "error: " << parsed.error() << "\nRun '" << program << " --help' for usage.\n";
+        return exit_failure;
+    }
+    const Options& options = *parsed;
+    if (options.help) {
+        console.out << usage(program);
+        return status_after_report(console, true);
+    }
+
+    Selection selection = select_tests(tests, options);
+    const std::size_t threads = options.test_threads.value_or(processor_count());
+    const ReportSettings report{
+        .format = options.format,
+        .color = use_color(options.color, console),
+        .quiet = options.quiet,
+        .show_output = options.show_output,
+        .one_test_at_a_time = threads == 1,
+        .report_time = options.report_time,
+    };
+    const std::unique_ptr<Reporter> reporter = make_reporter(report, console.out);
+    if (options.list) {
+        list(selection, *reporter);
+        return status_after_report(console, true);
+    }
+
+    std::optional<std::uint64_t> seed;
+    if (options.shuffle) {
+        seed = options.shuffle_seed.value_or(fresh_seed());
+        shuffle_tests(selection.tests, *seed);
+    }
+    const RunSettings run{.threads = threads, .capture = !options.nocapture, .shuffle_seed = seed};
+    const RunSummary summary = run_tests(selection, run, *reporter);
+    return status_after_report(console, summary.passed());
+}
+
+int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments) {
+    const std::vector<std::string> texts(arguments.begin(), arguments.end());
+    const Console console{std::cout, std::cerr, standard_output_is_terminal()};
+    return run_harness(tests, texts, process_environment, console);
+}
+
+} // namespace vant::harness

@@ -1,0 +1,69 @@
+#include "handoff/manifest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vant::handoff {
+namespace {
+
+struct ManifestCase {
+    const char* description;
+    const char* manifest;
+    std::optional<std::string> install_path;
+};
+
+void PrintTo(const ManifestCase& manifest_case, std::ostream* out) {
+    *out << manifest_case.description;
+}
+
+class InstallPathLookup : public testing::TestWithParam<ManifestCase> {};
+
+TEST_P(InstallPathLookup, FollowsTheSixStepsOrAnswersNothing) {
+    const ManifestCase& manifest_case = GetParam();
+    const auto manifest = nlohmann::ordered_json::parse(manifest_case.manifest);
+    const std::optional<std::string_view> found = install_path_from_manifest(manifest);
+    EXPECT_EQ(found, manifest_case.install_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, InstallPathLookup,
+    testing::Values(
+        ManifestCase{
+            "the first entry's path, versions ignored",
+            R"({"version":2,"plugins":{"qel@tarnix":[{"installPath":"/path/to/qel","version":"1.8.5"}]}})",
+            "/path/to/qel"},
+        ManifestCase{"only the first of several entries",
+                     R"({"plugins":{"qel@tarnix":[{"installPath":"/first"},{"installPath":"/second"}]}})",
+                     "/first"},
+        ManifestCase{"an empty path is a path", R"({"plugins":{"qel@tarnix":[{"installPath":""}]}})", ""},
+        ManifestCase{"another plugin only", R"({"version":2,"plugins":{"other@mp":[{"installPath":"/x"}]}})",
+                     std::nullopt},
+        ManifestCase{"no entries", R"({"plugins":{"qel@tarnix":[]}})", std::nullopt},
+        ManifestCase{"an object in place of the entries",
+                     R"({"plugins":{"qel@tarnix":{"installPath":"/x"}}})", std::nullopt},
+        ManifestCase{"a first entry without a path, a later one with",
+                     R"({"plugins":{"qel@tarnix":[{"version":"1"},{"installPath":"/x"}]}})", std::nullopt},
+        ManifestCase{"a first entry that is no object", R"({"plugins":{"qel@tarnix":["/x"]}})", std::nullopt},
+        ManifestCase{"a numeric path", R"({"plugins":{"qel@tarnix":[{"installPath":7}]}})", std::nullopt},
+        ManifestCase{"a null path", R"({"plugins":{"qel@tarnix":[{"installPath":null}]}})", std::nullopt},
+        ManifestCase{"plugins as a list", R"({"plugins":[{"qel@tarnix":[{"installPath":"/x"}]}]})",
+                     std::nullopt},
+        ManifestCase{"no plugins", R"({"version":2})", std::nullopt},
+        ManifestCase{"a top-level array", R"([{"plugins":{"qel@tarnix":[{"installPath":"/x"}]}}])",
+                     std::nullopt},
+        ManifestCase{"a top-level text", R"("qel@tarnix")", std::nullopt}));
+
+TEST(InstallPathLookupResult, IsAViewIntoTheManifest) {
+    const auto manifest =
+        nlohmann::ordered_json::parse(R"({"plugins":{"qel@tarnix":[{"installPath":"/qel"}]}})");
+    const std::optional<std::string_view> found = install_path_from_manifest(manifest);
+    const std::string& stored =
+        manifest["plugins"]["qel@tarnix"][0]["installPath"].get_ref<const std::string&>();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->data(), stored.data());
+}
+
+} // namespace
+} // namespace vant::handoff

@@ -1,0 +1,93 @@
+#include "handoff/same_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace vant::handoff {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PathPair {
+    const char* first;
+    const char* second;
+    bool same;
+};
+
+void PrintTo(const PathPair& pair, std::ostream* out) {
+    *out << '"' << pair.first << "\" vs \"" << pair.second << '"';
+}
+
+// Nothing exists at these paths, so every "true" must come from comparing them as written.
+class SameFileAsWritten : public testing::TestWithParam<PathPair> {};
+
+TEST_P(SameFileAsWritten, ComparesElementsWithoutTheDisk) {
+    const PathPair& pair = GetParam();
+    EXPECT_EQ(is_same_file(pair.first, pair.second), pair.same);
+    EXPECT_EQ(is_same_file(pair.second, pair.first), pair.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, SameFileAsWritten,
+    testing::Values(PathPair{"/some/path/vant.exe", "/some/path/vant.exe", true},
+                    PathPair{"no-such-dir//sub///vant.exe", "no-such-dir/sub/vant.exe", true},
+                    PathPair{"/no-such-dir/sub/", "/no-such-dir/sub", true},
+                    PathPair{"no-such-dir/./sub/.", "no-such-dir/sub", true},
+                    PathPair{"./no-such-dir", "no-such-dir", false},
+                    PathPair{"no-such-dir/x/../sub", "no-such-dir/sub", false},
+                    PathPair{"/nonexistent/a/vant.exe", "/nonexistent/b/vant.exe", false},
+                    PathPair{"/nonexistent/a/vant.exe", "/nonexistent/a/vant", false},
+                    PathPair{"/nonexistent/a", "nonexistent/a", false}));
+
+// A fresh directory of the system's temporary directory, removed with its content at the end.
+class SameFileOnDisk : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device entropy;
+        root_ = fs::temp_directory_path() /
+                ("vant-same-file-" + std::to_string(entropy()) + std::to_string(entropy()));
+        ASSERT_TRUE(fs::create_directory(root_));
+        fs::create_directory(root_ / "bin");
+        std::ofstream(root_ / "bin" / "vant") << "executable";
+        std::ofstream(root_ / "bin" / "other") << "executable";
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path root_;
+};
+
+TEST_F(SameFileOnDisk, ResolvesDifferentSpellingsOfOneFile) {
+    const fs::path file = root_ / "bin" / "vant";
+    fs::create_symlink(file, root_ / "link");
+    const fs::path relative = fs::relative(file, fs::current_path());
+    ASSERT_TRUE(relative.is_relative());
+
+    const struct {
+        fs::path first;
+        fs::path second;
+        bool same;
+    } cases[] = {
+        {relative, file, true},
+        {root_ / "bin" / ".." / "bin" / "vant", file, true},
+        {root_ / "link", file, true},
+        {file, root_ / "bin" / "other", false},
+        {file, root_ / "bin" / "missing", false},
+        {root_ / "bin" / "missing", file, false},
+        {root_ / "bin" / "missing" / ".." / "vant", file, false},
+    };
+    for (const auto& [first, second, same] : cases) {
+        EXPECT_EQ(is_same_file(first, second), same) << first << " vs " << second;
+    }
+}
+
+} // namespace
+} // namespace vant::handoff
