@@ -9,13 +9,14 @@
 namespace vant::cli::parser {
 namespace {
 
-// CLI11 reports a faulty definition by throwing; here that is a defect of the program.
-template <class Build>
-void build(std::string_view what, Build&& step) {
+// CLI11 reports a faulty definition by throwing; here that is a defect of the program. The step's
+// description is only formatted then.
+template <class Step, class... Args>
+void build(Step&& step, fmt::format_string<Args...> what, Args&&... args) {
     try {
         step();
     } catch (const CLI::Error& error) {
-        defect("{}: {}", what, error.what());
+        defect("{}: {}", fmt::format(what, std::forward<Args>(args)...), error.what());
     }
 }
 
@@ -26,13 +27,14 @@ std::shared_ptr<CLI::App> make_app(std::string name) {
     return app;
 }
 
-std::string option_names(std::string_view short_option, std::string_view long_option) {
+// CLI11's name list: "-m,--message", "--timeout", or empty for a positional.
+std::string option_names(char short_option, const std::string& long_option) {
     std::string names;
-    if (!short_option.empty()) {
-        names = fmt::format("-{}", short_option);
+    if (short_option != '\0') {
+        names = {'-', short_option};
     }
     if (!long_option.empty()) {
-        names += fmt::format("{}--{}", names.empty() ? "" : ",", long_option);
+        names += (names.empty() ? "--" : ",--") + long_option;
     }
     return names;
 }
@@ -52,7 +54,7 @@ Command& Command::about(std::string text) {
 }
 
 Command& Command::version(std::string version) {
-    build("version flag", [&] { app_->set_version_flag("-V,--version", app_->get_name() + ' ' + version); });
+    build([&] { app_->set_version_flag("-V,--version", app_->get_name() + ' ' + version); }, "version flag");
     return *this;
 }
 
@@ -77,7 +79,7 @@ Command& Command::hidden() {
 }
 
 Command& Command::hidden_alias(std::string alias) {
-    build(fmt::format("alias '{}' of '{}'", alias, app_->get_name()), [&] { app_->alias(alias); });
+    build([&] { app_->alias(alias); }, "alias '{}' of '{}'", alias, app_->get_name());
     return *this;
 }
 
@@ -91,9 +93,7 @@ Command& Command::argument(Argument argument) {
     if (find_argument(argument.id_) != nullptr) {
         defect("argument '{}' of '{}' declared twice", argument.id_, name);
     }
-    const std::string short_option =
-        argument.short_option_ == '\0' ? std::string() : std::string(1, argument.short_option_);
-    std::string names = option_names(short_option, argument.long_option_);
+    std::string names = option_names(argument.short_option_, argument.long_option_);
     const bool positional = names.empty();
     if (positional && has_trailing_positional_) {
         defect("positional '{}' of '{}' follows one that takes the rest of the line", argument.id_, name);
@@ -112,20 +112,22 @@ Command& Command::argument(Argument argument) {
         names = argument.value_name_.empty() ? argument.id_ : argument.value_name_;
     }
     CLI::Option* option = nullptr;
-    build(fmt::format("argument '{}' of '{}'", argument.id_, name), [&] {
-        if (argument.type_ == ValueType::flag) {
-            option = app_->add_flag(names);
-            // `--flag=false` would otherwise count as given.
-            option->disable_flag_override();
-        } else {
-            option = app_->add_option(names);
-            if (!positional) {
-                option->type_name(argument.value_name_);
+    build(
+        [&] {
+            if (argument.type_ == ValueType::flag) {
+                option = app_->add_flag(names);
+                // `--flag=false` would otherwise count as given.
+                option->disable_flag_override();
+            } else {
+                option = app_->add_option(names);
+                if (!positional) {
+                    option->type_name(argument.value_name_);
+                }
             }
-        }
-        option->description(std::move(argument.help_));
-        option->required(argument.required_);
-    });
+            option->description(std::move(argument.help_));
+            option->required(argument.required_);
+        },
+        "argument '{}' of '{}'", argument.id_, name);
 
     if (argument.one_or_more_) {
         // An unbounded count rather than CLI11's "extra arguments": with those, CLI11 would split
@@ -174,8 +176,8 @@ Command& Command::argument(Argument argument) {
 
 Command& Command::subcommand(Command subcommand) {
     subcommand.finish();
-    build(fmt::format("sub-command '{}' of '{}'", subcommand.app_->get_name(), app_->get_name()),
-          [&] { app_->add_subcommand(subcommand.app_); });
+    build([&] { app_->add_subcommand(subcommand.app_); }, "sub-command '{}' of '{}'",
+          subcommand.app_->get_name(), app_->get_name());
     subcommands_.push_back(std::move(subcommand));
     return *this;
 }
@@ -204,8 +206,7 @@ void Command::add_help_subcommand() {
     help.argument(std::move(Argument("subcommand").value_name("SUBCOMMAND").one_or_more()));
     help_topics_ = help.arguments_.front().option;
     help_subcommand_ = help.app_.get();
-    build(fmt::format("help sub-command of '{}'", app_->get_name()),
-          [&] { app_->add_subcommand(help.app_); });
+    build([&] { app_->add_subcommand(help.app_); }, "help sub-command of '{}'", app_->get_name());
 }
 
 void Command::check_groups() const {
