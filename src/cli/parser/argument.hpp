@@ -9,6 +9,7 @@
 
 #include "cli/parser/values.hpp"
 
+#include <optional>
 #include <string>
 
 namespace vant::cli::parser {

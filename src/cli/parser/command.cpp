@@ -139,11 +139,12 @@ Command& Command::argument(Argument argument) {
     std::optional<Value> default_value;
     if (argument.default_value_) {
         option->default_str(*argument.default_value_);
-        default_value = convert(argument.type_, *argument.default_value_);
-        if (!default_value) {
+        auto converted = convert(argument.type_, *argument.default_value_);
+        if (!converted) {
             defect("default '{}' of '{}' is not {}", *argument.default_value_, argument.id_,
-                   expected_form(argument.type_));
+                   converted.error());
         }
+        default_value = std::move(*converted);
     }
 
     if (!argument.conflicts_with_.empty()) {

@@ -70,9 +70,9 @@ class Command {
     void add_help_subcommand();
     void check_groups() const;
 
-    Expected<Matches, Error> read_matches(const std::string& path) const;
-    std::optional<Error> read_argument(const AttachedArgument& argument, Matches& matches,
-                                       const std::string& path) const;
+    Expected<Matches, Error> collect_matches(const std::string& path) const;
+    std::optional<Error> collect_argument(const AttachedArgument& argument, Matches& matches,
+                                          const std::string& path) const;
     Error help_request(const std::string& path) const;
 
     std::shared_ptr<CLI::App> app_;

@@ -105,7 +105,7 @@ Expected<Matches, Error> Command::match(std::vector<std::string> argv) && {
     } catch (const CLI::Error& error) {
         return Unexpected(matching_error(*app_, error));
     }
-    return read_matches(app_->get_name());
+    return collect_matches(app_->get_name());
 }
 
 Error Command::render_error(const Error& error) && {
@@ -113,10 +113,10 @@ Error Command::render_error(const Error& error) && {
     return Error::with_usage(error.kind(), error.message(), usage_text(*app_, app_->get_name()));
 }
 
-Expected<Matches, Error> Command::read_matches(const std::string& path) const {
+Expected<Matches, Error> Command::collect_matches(const std::string& path) const {
     Matches matches;
     for (const AttachedArgument& argument : arguments_) {
-        if (auto failure = read_argument(argument, matches, path)) {
+        if (auto failure = collect_argument(argument, matches, path)) {
             return Unexpected(std::move(*failure));
         }
     }
@@ -133,7 +133,7 @@ Expected<Matches, Error> Command::read_matches(const std::string& path) const {
         defect("'{}' entered a sub-command it does not have", path);
     }
     const std::string& name = subcommand->app_->get_name();
-    auto submatches = subcommand->read_matches(path + ' ' + name);
+    auto submatches = subcommand->collect_matches(path + ' ' + name);
     if (!submatches) {
         return Unexpected(std::move(submatches).error());
     }
@@ -141,8 +141,8 @@ Expected<Matches, Error> Command::read_matches(const std::string& path) const {
     return matches;
 }
 
-std::optional<Error> Command::read_argument(const AttachedArgument& argument, Matches& matches,
-                                            const std::string& path) const {
+std::optional<Error> Command::collect_argument(const AttachedArgument& argument, Matches& matches,
+                                               const std::string& path) const {
     const auto& given = argument.option->results();
     matches.declare(argument.id, argument.type);
     if (argument.type == ValueType::flag) {
@@ -160,7 +160,7 @@ std::optional<Error> Command::read_argument(const AttachedArgument& argument, Ma
         if (!value) {
             return Error::with_usage(ErrorKind::invalid_value,
                                      fmt::format("invalid value '{}' for {}: expected {}", text,
-                                                 argument.option->get_name(), expected_form(argument.type)),
+                                                 argument.option->get_name(), value.error()),
                                      usage_text(*app_, path));
         }
         matches.add(argument.id, std::move(*value));

@@ -8,7 +8,7 @@ namespace vant::cli::parser {
 namespace {
 
 template <class Unsigned>
-std::optional<Value> convert_decimal(std::string_view text) {
+Expected<Value, std::string_view> convert_decimal(std::string_view text, std::string_view expected) {
     if (text.starts_with('+')) {
         text.remove_prefix(1);
     }
@@ -16,9 +16,9 @@ std::optional<Value> convert_decimal(std::string_view text) {
     Unsigned number{};
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || failure != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
+        return Unexpected(expected);
     }
-    return number;
+    return Value(number);
 }
 
 } // namespace
@@ -39,38 +39,23 @@ std::string_view value_type_name(ValueType type) {
     defect("unknown value type {}", static_cast<int>(type));
 }
 
-std::optional<Value> convert(ValueType type, std::string text) {
+Expected<Value, std::string_view> convert(ValueType type, std::string text) {
     switch (type) {
     case ValueType::text:
-        return text;
+        return Value(std::move(text));
     case ValueType::flag:
         defect("a flag takes no value text (given '{}')", text);
     case ValueType::u64:
-        return convert_decimal<std::uint64_t>(text);
+        return convert_decimal<std::uint64_t>(text, "a decimal number from 0 to 18446744073709551615");
     case ValueType::u32:
-        return convert_decimal<std::uint32_t>(text);
+        return convert_decimal<std::uint32_t>(text, "a decimal number from 0 to 4294967295");
     case ValueType::path:
         if (text.empty()) {
-            return std::nullopt;
+            return Unexpected(std::string_view("a path that is not empty"));
         }
-        return std::filesystem::path(std::move(text));
+        return Value(std::filesystem::path(std::move(text)));
     }
     defect("unknown value type {}", static_cast<int>(type));
-}
-
-std::string_view expected_form(ValueType type) {
-    switch (type) {
-    case ValueType::u64:
-        return "a decimal number from 0 to 18446744073709551615";
-    case ValueType::u32:
-        return "a decimal number from 0 to 4294967295";
-    case ValueType::path:
-        return "a path that is not empty";
-    case ValueType::text:
-    case ValueType::flag:
-        break;
-    }
-    return "any text";
 }
 
 } // namespace vant::cli::parser

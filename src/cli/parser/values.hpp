@@ -2,9 +2,10 @@
 
 // The types an argument's values take, and the conversion of a given text into one of them.
 
+#include "support/expected.hpp"
+
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,12 +36,9 @@ constexpr ValueType value_type_of() {
 
 std::string_view value_type_name(ValueType type);
 
-// The value a given text stands for, or nothing when it stands for none: integers are decimal
+// The value a given text stands for, or what such a text must look like: integers are decimal
 // digits, optionally after one plus sign, within the type's range (never octal, hexadecimal or
 // saturated); a path is any non-empty text. Flags take no text.
-std::optional<Value> convert(ValueType type, std::string text);
-
-// What a text must look like to convert, for error messages.
-std::string_view expected_form(ValueType type);
+Expected<Value, std::string_view> convert(ValueType type, std::string text);
 
 } // namespace vant::cli::parser
