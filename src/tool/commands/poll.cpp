@@ -1,0 +1,137 @@
+#include "tool/agent_id.hpp"
+#include "tool/commands/commands.hpp"
+#include "tool/exit_codes.hpp"
+#include "tool/perch/perch.hpp"
+#include "tool/platform/inbox_watch.hpp"
+#include "tool/platform/process.hpp"
+#include "tool/session_ids.hpp"
+#include "tool/startup_handoff.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace vant::tool {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// No message for this long ends the poll with a pulse. An interval beyond what the clock can
+// count is no deadline at all.
+platform::InboxWatch::Deadline pulse_deadline(const std::optional<std::uint64_t>& interval_seconds) {
+    constexpr auto longest =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count() / 2;
+    if (!interval_seconds || *interval_seconds > static_cast<std::uint64_t>(longest)) {
+        return std::nullopt;
+    }
+    return Clock::now() + std::chrono::seconds(*interval_seconds);
+}
+
+std::string_view state_of(const cli::Commands::Poll& request) {
+    if (request.psyche) {
+        return "psyche";
+    }
+    return request.live ? "live" : "listener";
+}
+
+// While a listener polls, its perch is marked ready; when it ends, the perch stops looking online,
+// unless another listener has taken it over meanwhile.
+class Listening {
+  public:
+    Listening(const Perch& perch, platform::ProcessId listener)
+        : perch_(perch)
+        , listener_(listener) {}
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+    ~Listening() {
+        if (perch_.live_process() == listener_) {
+            (void)perch_.clear_ready();
+        }
+    }
+
+  private:
+    const Perch& perch_;
+    platform::ProcessId listener_;
+};
+
+int failed(std::string_view what, const std::error_code& error) {
+    fmt::print(stderr, "vant poll: {}: {}\n", what, error.message());
+    return exit_refused;
+}
+
+} // namespace
+
+int run_poll(const cli::Commands::Poll& request, const Environment& environment) {
+    const auto& id = request.id;
+    if (!is_valid_agent_id(id) || (request.parent && !is_valid_agent_id(*request.parent))) {
+        fmt::print(stderr, "vant poll: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
+                   is_valid_agent_id(id) ? *request.parent : id);
+        return exit_usage;
+    }
+
+    // A pending handoff belongs to whoever can act on it: the run that handed over to us, or the
+    // wrapper that started this psyche poll. Neither may get a relay of ours in between.
+    if (pending_handoff(environment.locations)) {
+        if (environment.switches.handoff_child) {
+            fmt::print(stderr, "HANDOFF_BUBBLE:{}\n", id);
+            return HANDOFF_DEFER_EXIT_CODE;
+        }
+        if (environment.switches.under_wrapper && request.psyche) {
+            fmt::print(stderr, "HANDOFF_DEFER:{}\n", id);
+            return exit_wrapper_deferral;
+        }
+    }
+
+    const Perch perch = request.parent ? nested_perch_of(environment.locations, *request.parent, id)
+                                       : perch_of(environment.locations, id);
+    const auto own_id = platform::current_process_id();
+    // A handed-over run takes the perch of the run it replaces, which still counts as alive.
+    if (!environment.switches.handoff_child && perch.is_online()) {
+        if (const auto holder = perch.live_process(); holder && *holder != own_id) {
+            fmt::print(stderr, "DUPLICATE: {} is already polled by process {}\n", id, *holder);
+            return exit_refused;
+        }
+    }
+
+    if (auto made = request.setup ? perch.reset() : perch.prepare(); !made) {
+        return failed("cannot prepare the perch", made.error());
+    }
+    auto watch = platform::InboxWatch::open(perch.inbox());
+    if (!watch) {
+        return failed("cannot watch the inbox", watch.error());
+    }
+    const PerchRecord record{
+        .vant_id = id,
+        .mode = request.mode,
+        .pid = own_id,
+        .session_id = request.session_id.value_or(environment.session_id.value_or(new_session_id())),
+        .state = std::string(state_of(request)),
+    };
+    if (auto written = perch.write_record(record); !written) {
+        return failed("cannot write info.json", written.error());
+    }
+    if (auto marked = perch.mark_ready(); !marked) {
+        return failed("cannot mark the perch ready", marked.error());
+    }
+    const Listening listening(perch, own_id);
+
+    for (;;) {
+        auto arrival = watch->next_arrival(pulse_deadline(request.pulse_interval));
+        if (!arrival) {
+            return failed("waiting for messages failed", arrival.error());
+        }
+        if (!*arrival) {
+            fmt::print("PULSE_TRIGGER\n");
+            return exit_success;
+        }
+        fmt::print("<EVENT type=\"message\" perch=\"{}\" file=\"{}\"/>\n", id, **arrival);
+        std::fflush(stdout);
+        if (request.once) {
+            return exit_success;
+        }
+    }
+}
+
+} // namespace vant::tool

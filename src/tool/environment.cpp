@@ -1,0 +1,55 @@
+#include "tool/environment.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace vant::tool {
+
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+bool switched_on(const char* name) {
+    const auto value = variable(name);
+    return value && *value != "0";
+}
+
+std::optional<std::filesystem::path> home_directory() {
+#ifdef _WIN32
+    const char* const candidates[] = {"USERPROFILE", "HOME"};
+#else
+    const char* const candidates[] = {"HOME", "USERPROFILE"};
+#endif
+    for (const char* name : candidates) {
+        if (auto value = variable(name)) {
+            return std::filesystem::path(*value);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Environment> read_environment() {
+    auto home = home_directory();
+    if (!home) {
+        return std::nullopt;
+    }
+    auto qel_home = variable("QEL_HOME");
+    return Environment{
+        .locations = {.home = *home,
+                      .qel_home = qel_home ? std::filesystem::path(*qel_home) : *home / ".qel"},
+        .switches = {.handoff_child = switched_on("VANT_HANDOFF_CHILD"),
+                     .under_wrapper = switched_on("VANT_UNDER_WRAPPER"),
+                     .trampoline_guard = switched_on("QEL_TRAMPOLINE_GUARD")},
+        .session_id = variable("CLAUDE_SESSION_ID"),
+    };
+}
+
+} // namespace vant::tool

@@ -1,0 +1,35 @@
+#pragma once
+
+// Where the tool finds its files and which switches its caller set, read once from the environment.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vant::tool {
+
+struct Locations {
+    std::filesystem::path home;     // the user's home: Claude Code's files live under `.claude`
+    std::filesystem::path qel_home; // the plugin's home: perches live under `vantery`
+
+    std::filesystem::path vantery() const { return qel_home / "vantery"; }
+    std::filesystem::path claude_dir() const { return home / ".claude"; }
+    std::filesystem::path live_agent_record() const { return claude_dir() / "LIVE_AGENT_IDS.json"; }
+};
+
+struct Switches {
+    bool handoff_child = false;    // VANT_HANDOFF_CHILD: this run was handed over by another vant
+    bool under_wrapper = false;    // VANT_UNDER_WRAPPER: a wrapper loop runs this poll
+    bool trampoline_guard = false; // QEL_TRAMPOLINE_GUARD: never hand this run over again
+};
+
+struct Environment {
+    Locations locations;
+    Switches switches;
+    std::optional<std::string> session_id; // CLAUDE_SESSION_ID: the agent session that runs the tool
+};
+
+// Nothing when no home directory is named.
+std::optional<Environment> read_environment();
+
+} // namespace vant::tool

@@ -1,0 +1,86 @@
+// The stand-in `vant`: the tool's own command line and start-up handoff, and just enough behaviour
+// behind them for the suite's runs. Sub-commands whose work lies elsewhere say so and end.
+
+#include "cli/parse_cli.hpp"
+#include "tool/commands/commands.hpp"
+#include "tool/environment.hpp"
+#include "tool/exit_codes.hpp"
+#include "tool/startup_handoff.hpp"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vant::tool {
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+int report(const cli::Error& error) {
+    switch (error.kind()) {
+    case cli::ErrorKind::display_help:
+    case cli::ErrorKind::display_version:
+        fmt::print("{}", error.rendered());
+        return exit_success;
+    default:
+        fmt::print(stderr, "{}", error.rendered());
+        return exit_usage;
+    }
+}
+
+int unavailable(const cli::Commands& command) {
+    fmt::print(stderr, "vant: not available in this build: {}\n", debug::to_string(command));
+    return exit_unavailable;
+}
+
+int run(const cli::Commands& command, const Environment& environment) {
+    const auto live = [&](const cli::LiveCommands& live_command) {
+        return std::visit(
+            Overloaded{
+                [&](const cli::LiveCommands::Start& start) { return run_live_start(start, environment); },
+                [&](const cli::LiveCommands::Stop& stop) { return run_live_stop(stop, environment); },
+                [&](const auto&) { return unavailable(command); },
+            },
+            live_command.value);
+    };
+    return std::visit(Overloaded{
+                          [&](const cli::Commands::List& list) { return run_list(list, environment); },
+                          [&](const cli::Commands::Whoami&) { return run_whoami(environment); },
+                          [&](const cli::Commands::Poll& poll) { return run_poll(poll, environment); },
+                          [&](const cli::Commands::Live& nested) { return live(nested.command); },
+                          [&](const auto&) { return unavailable(command); },
+                      },
+                      command.value);
+}
+
+} // namespace
+} // namespace vant::tool
+
+int main(int argc, char** argv) {
+    using namespace vant::tool;
+    const auto environment = read_environment();
+    if (environment && !environment->switches.trampoline_guard) {
+        if (const auto target = pending_handoff(environment->locations)) {
+            trampoline(*target, argv);
+        }
+    }
+
+    const auto parsed = vant::cli::parse_cli(std::vector<std::string>(argv, argv + argc));
+    if (!parsed) {
+        return report(parsed.error());
+    }
+    if (!parsed->command) {
+        fmt::print(stderr, "vant: no sub-command given; see vant --help\n");
+        return exit_usage;
+    }
+    if (!environment) {
+        fmt::print(stderr, "vant: no home directory: set HOME\n");
+        return exit_refused;
+    }
+    return run(*parsed->command, *environment);
+}

@@ -1,0 +1,143 @@
+#include "tool/perch/perch.hpp"
+
+#include "tool/platform/process.hpp"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+namespace vant::tool {
+
+namespace {
+
+std::string utc_now() {
+    return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", fmt::gmtime(std::time(nullptr)));
+}
+
+Outcome failure_or_done(const std::error_code& error) {
+    if (error) {
+        return Unexpected(error);
+    }
+    return Done{};
+}
+
+} // namespace
+
+bool Perch::exists() const {
+    std::error_code error;
+    return std::filesystem::is_directory(directory_, error);
+}
+
+std::optional<nlohmann::ordered_json> Perch::read_info() const {
+    const auto text = read_file(info_file());
+    if (!text) {
+        return std::nullopt;
+    }
+    auto info = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (!info.is_object()) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+std::optional<std::uint64_t> Perch::live_process() const {
+    const auto info = read_info();
+    if (!info) {
+        return std::nullopt;
+    }
+    const auto pid = info->find("pid");
+    if (pid == info->end() || !pid->is_number_unsigned()) {
+        return std::nullopt;
+    }
+    const auto id = pid->get<std::uint64_t>();
+    if (!platform::is_process_alive(id)) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+bool Perch::is_online() const {
+    std::error_code error;
+    return std::filesystem::exists(ready_marker(), error) && live_process().has_value();
+}
+
+std::size_t Perch::pending_messages() const {
+    std::error_code error;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator entry(inbox(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        count += entry->is_regular_file(error) ? 1 : 0;
+    }
+    return count;
+}
+
+Outcome Perch::prepare() const {
+    return make_directories(inbox());
+}
+
+Outcome Perch::reset() const {
+    std::error_code error;
+    std::filesystem::remove_all(inbox(), error);
+    if (auto removed = failure_or_done(error); !removed) {
+        return removed;
+    }
+    if (auto cleared = clear_ready(); !cleared) {
+        return cleared;
+    }
+    return prepare();
+}
+
+Outcome Perch::write_record(const PerchRecord& record) const {
+    const nlohmann::ordered_json info = {
+        {"vant_id", record.vant_id},
+        {"started", utc_now()},
+        {"mode", record.mode},
+        {"pid", record.pid},
+        {"session_id", record.session_id},
+        {"state", record.state},
+    };
+    return write_file_atomically(info_file(), info.dump());
+}
+
+Outcome Perch::mark_ready() const {
+    std::ofstream marker(ready_marker(), std::ios::binary | std::ios::app);
+    return marker ? Outcome(Done{}) : Unexpected(std::make_error_code(std::errc::io_error));
+}
+
+Outcome Perch::clear_ready() const {
+    std::error_code error;
+    std::filesystem::remove(ready_marker(), error);
+    return failure_or_done(error);
+}
+
+Perch perch_of(const Locations& locations, std::string_view id) {
+    return Perch(locations.vantery() / id);
+}
+
+Perch nested_perch_of(const Locations& locations, std::string_view parent, std::string_view id) {
+    return Perch(locations.vantery() / parent / "nested" / id);
+}
+
+std::string psyche_id_of(std::string_view agent_id) {
+    return std::string(agent_id) + "-psyche";
+}
+
+std::vector<NamedPerch> vantery_perches(const Locations& locations) {
+    std::vector<NamedPerch> perches;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(locations.vantery(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        Perch perch(entry->path());
+        std::error_code ignored;
+        if (entry->is_directory(ignored) && std::filesystem::exists(perch.info_file(), ignored)) {
+            perches.push_back({entry->path().filename().string(), std::move(perch)});
+        }
+    }
+    std::sort(perches.begin(), perches.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return perches;
+}
+
+} // namespace vant::tool

@@ -1,0 +1,33 @@
+#pragma once
+
+// The operating-system services the tool needs about processes. Everything platform-specific stays
+// behind these few functions.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vant::tool::platform {
+
+using ProcessId = std::uint32_t;
+
+ProcessId current_process_id();
+
+// The process that started this one: for the tool, the agent session that runs it.
+ProcessId parent_process_id();
+
+// Whether a process with this id runs now. Ids that no process can have (0, or beyond the
+// platform's range, as a stale or hand-written record may hold) answer false.
+bool is_process_alive(std::uint64_t id);
+
+// The running executable's path, or an empty path when the platform cannot tell.
+std::filesystem::path current_executable();
+
+// Continues this run in another executable with the same arguments and `extra_environment` set on top
+// of ours. Returns only when that fails, with the reason.
+std::string continue_in(const std::filesystem::path& executable, char** arguments,
+                        const std::vector<std::pair<std::string, std::string>>& extra_environment);
+
+} // namespace vant::tool::platform

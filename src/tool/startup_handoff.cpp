@@ -1,0 +1,47 @@
+#include "tool/startup_handoff.hpp"
+
+#include "handoff/locations.hpp"
+#include "handoff/manifest.hpp"
+#include "handoff/same_file.hpp"
+#include "tool/files.hpp"
+#include "tool/platform/process.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+namespace vant::tool {
+
+std::optional<std::filesystem::path> pending_handoff(const Locations& locations) {
+    const auto text = read_file(handoff::manifest_path(locations.home));
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto manifest = nlohmann::ordered_json::parse(*text, nullptr, false);
+    const auto install_path = handoff::install_path_from_manifest(manifest);
+    if (!install_path) {
+        return std::nullopt;
+    }
+    // A relative directory would be looked up from wherever the user stands, so any checkout could
+    // plant the executable that takes over; the host always records absolute paths.
+    const std::filesystem::path install_dir(*install_path);
+    if (!install_dir.is_absolute()) {
+        return std::nullopt;
+    }
+    auto candidate = install_dir / handoff::executable_file_name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(candidate, error) ||
+        handoff::is_same_file(candidate, platform::current_executable())) {
+        return std::nullopt;
+    }
+    return candidate;
+}
+
+void trampoline(const std::filesystem::path& target, char** arguments) {
+    fmt::print(stderr, "HANDOFF: trampoline -> {}\n", target.string());
+    std::fflush(stderr);
+    const auto failure = platform::continue_in(target, arguments, {{"QEL_TRAMPOLINE_GUARD", "1"}});
+    fmt::print(stderr, "trampoline exec failed: {}\n", failure);
+}
+
+} // namespace vant::tool

@@ -1,0 +1,75 @@
+#include "tool/commands/commands.hpp"
+#include "tool_test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace vant::tool {
+namespace {
+
+using testing::content_of;
+using testing::put_file;
+
+cli::LiveCommands::Start start(std::string id) {
+    return {.id = std::move(id), .period = {}, .pulse_psyche = false};
+}
+cli::LiveCommands::Stop stop(std::string id) {
+    return {.id = std::move(id), .all = false};
+}
+
+nlohmann::ordered_json record_in(const testing::PrivateHome& home) {
+    return nlohmann::ordered_json::parse(content_of(home.path() / ".claude" / "LIVE_AGENT_IDS.json"));
+}
+
+TEST(LiveStart, MovesTheFlatPsychePerchIntoAnExistingNestedOneWithoutLoss) {
+    testing::PrivateHome home;
+    const auto flat = home.vantery() / "a-psyche";
+    const auto nested = home.vantery() / "a" / "nested" / "a-psyche";
+    put_file(flat / "inbox" / "from-flat.msg", "1");
+    put_file(flat / "notes.md", "flat notes");
+    put_file(nested / "inbox" / "from-nested.msg", "2");
+    put_file(nested / "notes.md", "nested notes");
+
+    ASSERT_EQ(run_live_start(start("a"), home.environment()), 0);
+
+    EXPECT_FALSE(std::filesystem::exists(flat));
+    EXPECT_EQ(content_of(nested / "inbox" / "from-flat.msg"), "1");
+    EXPECT_EQ(content_of(nested / "inbox" / "from-nested.msg"), "2");
+    EXPECT_EQ(content_of(nested / "notes.md"), "nested notes");
+    EXPECT_EQ(content_of(nested / "notes.md.legacy"), "flat notes");
+    EXPECT_TRUE(std::filesystem::exists(nested / "ready"));
+}
+
+TEST(LiveStartAndStop, LeaveAConsistentVantery) {
+    testing::PrivateHome home;
+    put_file(home.path() / ".claude" / "LIVE_AGENT_IDS.json", R"({"ids":["b"],"last_used":"b","extra":1})");
+    const auto environment = home.environment();
+
+    ASSERT_EQ(run_live_start(start("a"), environment), 0);
+    EXPECT_EQ(record_in(home).dump(), R"({"ids":["b","a"],"last_used":"a","extra":1})");
+    for (const auto& perch : {home.vantery() / "a", home.vantery() / "a" / "nested" / "a-psyche"}) {
+        EXPECT_TRUE(std::filesystem::exists(perch / "ready")) << perch;
+        EXPECT_TRUE(std::filesystem::is_directory(perch / "inbox")) << perch;
+    }
+
+    ASSERT_EQ(run_live_stop(stop("a"), environment), 0);
+    EXPECT_EQ(record_in(home).dump(), R"({"ids":["b"],"last_used":"a","extra":1})");
+    for (const auto& perch : {home.vantery() / "a", home.vantery() / "a" / "nested" / "a-psyche"}) {
+        EXPECT_FALSE(std::filesystem::exists(perch / "ready")) << perch;
+        EXPECT_TRUE(std::filesystem::exists(perch / "info.json")) << perch;
+    }
+    EXPECT_EQ(run_live_stop(stop("never-started"), environment), 1);
+}
+
+TEST(LiveStart, LeavesARecordItCannotReadAsItIs) {
+    testing::PrivateHome home;
+    const auto record = home.path() / ".claude" / "LIVE_AGENT_IDS.json";
+    put_file(record, "not a record");
+
+    EXPECT_EQ(run_live_start(start("a"), home.environment()), 1);
+    EXPECT_EQ(content_of(record), "not a record");
+    EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a"));
+}
+
+} // namespace
+} // namespace vant::tool

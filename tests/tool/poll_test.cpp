@@ -1,0 +1,95 @@
+#include "tool/commands/commands.hpp"
+#include "tool/perch/perch.hpp"
+#include "tool/platform/process.hpp"
+#include "tool_test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace vant::tool {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::content_of;
+using testing::put_file;
+
+// A poll whose pulse is due at once: it registers, then ends.
+cli::Commands::Poll poll_ending_at_once(std::string id) {
+    cli::Commands::Poll poll{};
+    poll.id = std::move(id);
+    poll.mode = "listen";
+    poll.pulse_interval = 0;
+    return poll;
+}
+
+std::string listener_record(std::uint64_t pid) {
+    return nlohmann::ordered_json{{"vant_id", "a"}, {"pid", pid}, {"state", "listener"}}.dump();
+}
+
+TEST(Poll, TakesOverThePerchOfAListenerThatHasEnded) {
+    testing::PrivateHome home;
+    const auto perch = home.vantery() / "a";
+    put_file(perch / "info.json", listener_record(testing::ended_process_id()));
+    put_file(perch / "ready", "");
+    put_file(perch / "inbox" / "waiting.msg", "still here");
+
+    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment()), 0);
+
+    const auto info = nlohmann::ordered_json::parse(content_of(perch / "info.json"));
+    EXPECT_EQ(info["pid"], platform::current_process_id());
+    EXPECT_EQ(content_of(perch / "inbox" / "waiting.msg"), "still here");
+}
+
+TEST(Poll, RefusesThePerchOfAListenerThatRuns) {
+    testing::PrivateHome home;
+    const auto perch = home.vantery() / "a";
+    const auto record = listener_record(platform::parent_process_id());
+    put_file(perch / "info.json", record);
+    put_file(perch / "ready", "");
+
+    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment()), 1);
+    EXPECT_EQ(content_of(perch / "info.json"), record);
+}
+
+TEST(Poll, SetupStartsThePerchOver) {
+    testing::PrivateHome home;
+    const auto perch = home.vantery() / "a";
+    put_file(perch / "inbox" / "old.msg", "old");
+    auto poll = poll_ending_at_once("a");
+    poll.setup = true;
+
+    ASSERT_EQ(run_poll(poll, home.environment()), 0);
+
+    EXPECT_TRUE(std::filesystem::is_directory(perch / "inbox"));
+    EXPECT_TRUE(std::filesystem::is_empty(perch / "inbox"));
+}
+
+TEST(Poll, AnIdThatIsNoPlainNameIsRefusedBeforeAnythingIsWritten) {
+    testing::PrivateHome home;
+    for (const char* id : {"../escape", "a/b", "..", ""}) {
+        EXPECT_EQ(run_poll(poll_ending_at_once(id), home.environment()), 2) << id;
+    }
+    auto nested = poll_ending_at_once("a");
+    nested.parent = "../escape";
+    EXPECT_EQ(run_poll(nested, home.environment()), 2);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
+}
+
+// A pulse interval beyond what the clock can count must mean "no pulse", not a deadline that has
+// already passed: such a poll waits for its messages until it is stopped.
+TEST(Poll, APulseBeyondTheClockNeverFires) {
+    testing::PrivateHome home;
+    auto command = process::Command(VANT_TOOL_EXE_PATH);
+    command.env("HOME", home.path().string())
+        .args({"poll", "a", "--once", "--pulse-interval", "18446744073709551615"})
+        .time_limit(300ms);
+    const auto run = process::run(command);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->timed_out);
+    EXPECT_EQ(run->standard_output.find("PULSE_TRIGGER"), std::string::npos);
+}
+
+} // namespace
+} // namespace vant::tool

@@ -1,0 +1,45 @@
+#include "tool/startup_handoff.hpp"
+#include "tool_test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace vant::tool {
+namespace {
+
+using testing::put_file;
+
+void name_install_dir(const testing::PrivateHome& home, const std::string& install_dir) {
+    const nlohmann::ordered_json manifest{{"plugins", {{"qel@tarnix", {{{"installPath", install_dir}}}}}}};
+    put_file(home.path() / ".claude" / "plugins" / "installed_plugins.json", manifest.dump());
+}
+
+TEST(PendingHandoff, IsTheToolInTheInstallDirectoryTheManifestNames) {
+    testing::PrivateHome home;
+    const auto install_dir = home.path() / "install";
+    put_file(install_dir / "vant", "another build");
+    name_install_dir(home, install_dir.string());
+
+    EXPECT_EQ(pending_handoff(home.environment().locations), install_dir / "vant");
+}
+
+TEST(PendingHandoff, NeedsAnExecutableThere) {
+    testing::PrivateHome home;
+    std::filesystem::create_directories(home.path() / "install" / "vant");
+    name_install_dir(home, (home.path() / "install").string());
+
+    EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
+}
+
+// A relative install directory would be found from wherever the user happens to stand.
+TEST(PendingHandoff, IgnoresARelativeInstallDirectory) {
+    testing::PrivateHome home;
+    const auto install_dir = home.path() / "install";
+    put_file(install_dir / "vant", "another build");
+    name_install_dir(home, std::filesystem::relative(install_dir).string());
+
+    EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
+}
+
+} // namespace
+} // namespace vant::tool

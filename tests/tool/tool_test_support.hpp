@@ -1,0 +1,48 @@
+#pragma once
+
+// A private home for in-process runs of the tool's sub-commands, and small file helpers.
+
+#include "process/run.hpp"
+#include "process/temp_dir.hpp"
+#include "tool/environment.hpp"
+#include "tool/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace vant::tool::testing {
+
+class PrivateHome {
+  public:
+    PrivateHome()
+        : home_(std::move(process::TempDir::create().value())) {}
+
+    const std::filesystem::path& path() const { return home_.path(); }
+    Environment environment() const {
+        return {
+            .locations = {.home = path(), .qel_home = path() / ".qel"}, .switches = {}, .session_id = "test"};
+    }
+    std::filesystem::path vantery() const { return path() / ".qel" / "vantery"; }
+
+  private:
+    process::TempDir home_;
+};
+
+inline void put_file(const std::filesystem::path& path, const std::string& content) {
+    ASSERT_TRUE(make_directories(path.parent_path()));
+    ASSERT_TRUE(write_file_atomically(path, content));
+}
+
+inline std::string content_of(const std::filesystem::path& path) {
+    return read_file(path).value_or("<missing>");
+}
+
+// The id of a process that has ended and been reaped: no process runs under it now.
+inline std::uint64_t ended_process_id() {
+    const auto run = process::run(process::Command("/bin/sh").args({"-c", "echo $$"}));
+    return std::stoull(run.value().standard_output);
+}
+
+} // namespace vant::tool::testing
