@@ -5,27 +5,11 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
-
 namespace vant::bench {
 namespace {
 
 namespace declarations = cli::declarations;
 using declarations::Form;
-
-std::string upper_case(std::string_view id) {
-    std::string name(id);
-    std::ranges::transform(name, name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return name;
-}
-
-std::string hyphenated(std::string_view id) {
-    std::string name(id);
-    std::ranges::replace(name, '_', '-');
-    return name;
-}
 
 template <class Set>
 void add_subcommands(CLI::App& parent);
@@ -37,16 +21,16 @@ void add_field(CLI::App& command, const Field& field) {
         add_subcommands<T>(command);
         command.require_subcommand();
     } else {
-        std::string names = upper_case(field.id);
+        std::string names = declarations::value_name_of(field.id);
         if constexpr (Field::field_form == Form::option) {
             names = field.short_name == '\0'
-                        ? "--" + hyphenated(field.id)
-                        : fmt::format("-{},--{}", field.short_name, hyphenated(field.id));
+                        ? "--" + declarations::long_option_of(field.id)
+                        : fmt::format("-{},--{}", field.short_name, declarations::long_option_of(field.id));
         }
         CLI::Option* option = declarations::Flag<T> ? command.add_flag(names) : command.add_option(names);
         option->description(std::string(field.help_text));
         if constexpr (Field::field_form == Form::option && !declarations::Flag<T>) {
-            option->type_name(upper_case(field.id));
+            option->type_name(declarations::value_name_of(field.id));
         }
         if constexpr (declarations::SingleValue<T>) {
             option->required(!field.default_text);
@@ -58,7 +42,7 @@ void add_field(CLI::App& command, const Field& field) {
             option->default_str(std::string(*field.default_text));
         }
         if (!field.conflict.empty()) {
-            option->excludes("--" + hyphenated(field.conflict));
+            option->excludes("--" + declarations::long_option_of(field.conflict));
         }
     }
 }

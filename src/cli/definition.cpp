@@ -2,26 +2,10 @@
 
 #include "cli/declarations/commands.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 namespace vant::cli {
 namespace {
 
 using declarations::Form;
-
-std::string upper_case(std::string_view id) {
-    std::string name(id);
-    std::ranges::transform(name, name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return name;
-}
-
-std::string hyphenated(std::string_view id) {
-    std::string name(id);
-    std::ranges::replace(name, '_', '-');
-    return name;
-}
 
 template <class T>
 constexpr parser::ValueType value_type_of_field() {
@@ -43,7 +27,7 @@ void define_field(parser::Command& command, const Field& field) {
         command.require_subcommand().help_when_empty();
     } else {
         parser::Argument argument{std::string(field.id)};
-        argument.value_name(upper_case(field.id));
+        argument.value_name(declarations::value_name_of(field.id));
         if constexpr (declarations::SingleValue<T>) {
             argument.required(!field.default_text);
         } else if constexpr (declarations::Flag<T>) {
@@ -56,7 +40,7 @@ void define_field(parser::Command& command, const Field& field) {
             argument.help(std::string(field.help_text));
         }
         if constexpr (Field::field_form == Form::option) {
-            argument.long_option(hyphenated(field.id));
+            argument.long_option(declarations::long_option_of(field.id));
         }
         if (field.short_name != '\0') {
             argument.short_option(field.short_name);

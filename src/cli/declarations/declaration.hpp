@@ -10,6 +10,8 @@
 // when a default is declared; `bool` is a flag; `std::optional` is optional; a list of text takes
 // one or more values; a set of sub-commands (`LiveCommands`) is nested below the sub-command.
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +52,21 @@ template <class T>
 concept Flag = std::is_same_v<T, bool>;
 
 enum class Form { positional, option, nested };
+
+// The value name of an argument: its id in upper case, flags included.
+inline std::string value_name_of(std::string_view id) {
+    std::string name(id);
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name;
+}
+
+// The long option of an option or flag: its id with hyphens for underscores.
+inline std::string long_option_of(std::string_view id) {
+    std::string name(id);
+    std::ranges::replace(name, '_', '-');
+    return name;
+}
 
 template <class Variant, class T, Form form>
 struct Field {
