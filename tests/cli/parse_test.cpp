@@ -172,6 +172,9 @@ TEST(ParseCli, HookWrapperAndDiagnosticSubcommands) {
          R"(Some(EchoCommune { force: false, forward_to_self: false, session_uuid: "u", self_id: "s", psyche_id: "p" }))"},
         {{"_echo-commune", "--force", "u", "s", "p", "--forward-to-self"},
          R"(Some(EchoCommune { force: true, forward_to_self: true, session_uuid: "u", self_id: "s", psyche_id: "p" }))"},
+        // gen is read as a signed number before its range is checked.
+        {{"_psyche-wrapper", "z", "1", "--", "-0", "s"},
+         R"(Some(PsycheWrapper { self_id: "z", period: 1, gen: 0, session_name: "s", pulse_psyche: "0" }))"},
     });
     expect_rejected({
         {{"hook-check", "x"}, ErrorKind::unknown_argument},
@@ -251,6 +254,9 @@ TEST(ParseCli, LiveSubcommands) {
         {{"live", "fork", "a", "b", "--resolve", "x"}, ErrorKind::unknown_argument},
         {{"live", "pick-spec", "x"}, ErrorKind::unknown_argument},
         {{"live", "--"}, ErrorKind::missing_subcommand},
+        // A word nothing takes is named, also where something is missing too.
+        {{"live", "nope"}, ErrorKind::unknown_argument},
+        {{"send", "-x"}, ErrorKind::unknown_argument},
     });
 }
 

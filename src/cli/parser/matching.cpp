@@ -31,20 +31,23 @@ bool is_missing_subcommand(const CLI::Error& error) {
     return std::string_view(error.what()) == CLI::RequiredError::Subcommand(1).what();
 }
 
-// CLI11 2.1.2 lists the unexpected words last first; this lists them as they were typed.
-std::string unexpected_words_message(const CLI::App& top, const CLI::Error& error) {
+// The words that no argument took, in the order typed (CLI11 2.1.2 keeps them last first).
+std::vector<std::string> unexpected_words(const CLI::App& top) {
     for (const CLI::App* command = &top;;) {
         if (command->remaining_size() > 0) {
-            const auto words = command->remaining();
-            return fmt::format("The following argument{} not expected: {}",
-                               words.size() > 1 ? "s were" : " was", fmt::join(words, " "));
+            return command->remaining();
         }
         const auto entered = command->get_subcommands();
         if (entered.empty()) {
-            return error.what();
+            return {};
         }
         command = entered.front();
     }
+}
+
+std::string unexpected_words_message(const std::vector<std::string>& words) {
+    return fmt::format("The following argument{} not expected: {}", words.size() > 1 ? "s were" : " was",
+                       fmt::join(words, " "));
 }
 
 std::optional<ErrorKind> fault_kind(const CLI::Error& error) {
@@ -79,9 +82,13 @@ Error matching_error(const CLI::App& top, const CLI::Error& error) {
     if (!kind) {
         defect("unexpected parser error {}: {}", error.get_name(), error.what());
     }
-    std::string message =
-        *kind == ErrorKind::unknown_argument ? unexpected_words_message(top, error) : error.what();
-    return Error::with_usage(*kind, std::move(message), usage_text(*matched.app, matched.path));
+    // CLI11 checks what is missing before what is left over; a word no argument took is the fault
+    // to name, since it is usually why something is missing ("vant live nope").
+    if (const auto words = unexpected_words(top); !words.empty()) {
+        return Error::with_usage(ErrorKind::unknown_argument, unexpected_words_message(words),
+                                 usage_text(*matched.app, matched.path));
+    }
+    return Error::with_usage(*kind, error.what(), usage_text(*matched.app, matched.path));
 }
 
 const CLI::App* find_subcommand(const CLI::App& command, const std::string& name) {
