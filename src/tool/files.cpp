@@ -4,20 +4,26 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace vant::tool {
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
+    // A directory or device where a file belongs reads as no file, not as a failure to stop on.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
     }
-    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
+    // Copying the buffer fails when it copies nothing, so an empty file is told apart first.
+    std::ostringstream content;
+    if (file.peek() != std::ifstream::traits_type::eof() && !(content << file.rdbuf())) {
         return std::nullopt;
     }
-    return content;
+    return file.bad() ? std::nullopt : std::optional(std::move(content).str());
 }
 
 Outcome write_file_atomically(const std::filesystem::path& path, std::string_view content) {

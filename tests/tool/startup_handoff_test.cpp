@@ -31,6 +31,13 @@ TEST(PendingHandoff, NeedsAnExecutableThere) {
     EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
 }
 
+TEST(PendingHandoff, IsNoneWhenTheManifestCannotBeRead) {
+    testing::PrivateHome home;
+    std::filesystem::create_directories(home.path() / ".claude" / "plugins" / "installed_plugins.json");
+
+    EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
+}
+
 // A relative install directory would be found from wherever the user happens to stand.
 TEST(PendingHandoff, IgnoresARelativeInstallDirectory) {
     testing::PrivateHome home;
