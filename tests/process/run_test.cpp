@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -83,6 +84,20 @@ TEST(Run, TimeLimitAlsoStopsGrandchildrenHoldingTheOutput) {
         EXPECT_TRUE(result.timed_out) << c.script;
         EXPECT_EQ(result.standard_output, "started\n") << c.script;
     }
+}
+
+// A descendant in a session of its own escapes the kill at the limit and may hold the output open
+// for as long as it likes; the run still returns at the limit with what was written.
+TEST(Run, TimeLimitHoldsAgainstADescendantThatLeftTheGroup) {
+    const auto start = steady_clock::now();
+    const RunResult result = run_ok(shell("setsid sh -c 'echo $$; exec sleep 60' & wait").time_limit(500ms));
+    const auto elapsed = steady_clock::now() - start;
+    const pid_t escaped = std::stoi(result.standard_output);
+    ::kill(escaped, SIGKILL);
+
+    EXPECT_LT(elapsed, 20s) << "the run waited for the descendant's output to end";
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(result.timed_out);
 }
 
 TEST(Run, ChildSeesTheEndOfItsInputAtOnce) {

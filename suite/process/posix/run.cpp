@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <future>
+#include <poll.h>
 #include <string>
 
 namespace vant::process {
@@ -15,11 +16,23 @@ using posix::FileDescriptor;
 using posix::Pipe;
 using std::chrono::steady_clock;
 
-// A stream whose reading fails counts as empty.
-std::string read_to_end(const FileDescriptor& stream) {
+// Reads the stream to its end, or, once told to stop, to the end of what it already holds: past a
+// time limit, a process that left the child's group may still hold the pipe open. A stream whose
+// reading fails counts as empty.
+std::string read_to_end(const FileDescriptor& stream, const FileDescriptor& stop) {
     std::string bytes;
     char buffer[65536];
+    pollfd watched[] = {{stream.get(), POLLIN, 0}, {stop.get(), POLLIN, 0}};
     for (;;) {
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {};
+        }
+        if (watched[0].revents == 0) {
+            return bytes; // told to stop, and nothing more waits in the pipe
+        }
         const ssize_t count = read(stream.get(), buffer, sizeof buffer);
         if (count > 0) {
             bytes.append(buffer, static_cast<std::size_t>(count));
@@ -33,9 +46,30 @@ std::string read_to_end(const FileDescriptor& stream) {
 
 // Both streams are read at once, each on its own thread, so that a child filling one pipe never
 // blocks while we wait on the other.
-std::future<std::string> read_in_background(FileDescriptor stream) {
-    return std::async(std::launch::async, [stream = std::move(stream)] { return read_to_end(stream); });
+std::future<std::string> read_in_background(FileDescriptor stream, const FileDescriptor& stop) {
+    return std::async(std::launch::async,
+                      [stream = std::move(stream), &stop] { return read_to_end(stream, stop); });
 }
+
+// Tells the readers to finish with what the pipes hold: when the run gives up on the child, also on
+// an early return.
+class ReadersStop {
+  public:
+    explicit ReadersStop(const FileDescriptor& signal)
+        : signal_(signal) {}
+    ReadersStop(const ReadersStop&) = delete;
+    ReadersStop& operator=(const ReadersStop&) = delete;
+    ~ReadersStop() { now(); }
+
+    void now() const {
+        const char stop = 1;
+        while (::write(signal_.get(), &stop, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+  private:
+    const FileDescriptor& signal_;
+};
 
 bool finished_by(const std::future<std::string>& reader, steady_clock::time_point deadline) {
     return reader.wait_until(deadline) == std::future_status::ready;
@@ -47,10 +81,15 @@ Expected<RunResult, RunError> run(const Command& command) {
     const auto failed = [&](RunError::Step step, std::error_code cause) {
         return Unexpected(RunError{step, command.program(), cause});
     };
-    // Declared before the child, so that on an early return the child and its group are killed
-    // before the readers are joined, and the join cannot hang.
+    auto stop_pipe = posix::open_pipe();
+    if (!stop_pipe) {
+        return failed(RunError::Step::start, stop_pipe.error());
+    }
+    // Declared before the child, so that on an early return the child and its group are killed and
+    // the readers told to stop before they are joined, and the join cannot hang.
     std::future<std::string> output;
     std::future<std::string> errors;
+    const ReadersStop stop_readers(stop_pipe->write_end);
 
     auto input_pipe = posix::open_pipe();
     auto output_pipe = posix::open_pipe();
@@ -70,8 +109,8 @@ Expected<RunResult, RunError> run(const Command& command) {
     input_pipe->read_end.close();
     output_pipe->write_end.close();
     error_pipe->write_end.close();
-    output = read_in_background(std::move(output_pipe->read_end));
-    errors = read_in_background(std::move(error_pipe->read_end));
+    output = read_in_background(std::move(output_pipe->read_end), stop_pipe->read_end);
+    errors = read_in_background(std::move(error_pipe->read_end), stop_pipe->read_end);
     // Nothing is ever written to the child: it sees the end of its input as the wait begins.
     input_pipe->write_end.close();
 
@@ -94,6 +133,9 @@ Expected<RunResult, RunError> run(const Command& command) {
     const auto exit_code = child->reap();
     if (!exit_code) {
         return failed(RunError::Step::wait, exit_code.error());
+    }
+    if (timed_out) {
+        stop_readers.now();
     }
     return RunResult{
         .exit_code = killed ? 1 : *exit_code,
