@@ -52,13 +52,17 @@ Outcome write_file_atomically(const std::filesystem::path& path, std::string_vie
     return Done{};
 }
 
-Outcome make_directories(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
+Outcome outcome_of(const std::error_code& error) {
     if (error) {
         return Unexpected(error);
     }
     return Done{};
+}
+
+Outcome make_directories(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return outcome_of(error);
 }
 
 } // namespace vant::tool

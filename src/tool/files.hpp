@@ -12,6 +12,9 @@ namespace vant::tool {
 
 using Outcome = Expected<Done, std::error_code>;
 
+// The outcome of a file-system call that reported through an error code.
+Outcome outcome_of(const std::error_code& error);
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> read_file(const std::filesystem::path& path);
 

@@ -9,13 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Outcome done_unless(const std::error_code& error) {
-    if (error) {
-        return Unexpected(error);
-    }
-    return Done{};
-}
-
 fs::path free_place_beside(const fs::path& taken) {
     std::error_code error;
     auto candidate = fs::path(taken).concat(".legacy");
@@ -28,7 +21,7 @@ fs::path free_place_beside(const fs::path& taken) {
 Outcome move_path(const fs::path& from, const fs::path& to) {
     std::error_code error;
     fs::rename(from, to, error);
-    return done_unless(error);
+    return outcome_of(error);
 }
 
 } // namespace
@@ -58,7 +51,7 @@ Outcome move_into(const fs::path& from, const fs::path& to) {
         }
     }
     fs::remove(from, error);
-    return done_unless(error);
+    return outcome_of(error);
 }
 
 } // namespace vant::tool

@@ -17,13 +17,6 @@ std::string utc_now() {
     return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", fmt::gmtime(std::time(nullptr)));
 }
 
-Outcome failure_or_done(const std::error_code& error) {
-    if (error) {
-        return Unexpected(error);
-    }
-    return Done{};
-}
-
 } // namespace
 
 bool Perch::exists() const {
@@ -81,7 +74,7 @@ Outcome Perch::prepare() const {
 Outcome Perch::reset() const {
     std::error_code error;
     std::filesystem::remove_all(inbox(), error);
-    if (auto removed = failure_or_done(error); !removed) {
+    if (auto removed = outcome_of(error); !removed) {
         return removed;
     }
     if (auto cleared = clear_ready(); !cleared) {
@@ -110,7 +103,7 @@ Outcome Perch::mark_ready() const {
 Outcome Perch::clear_ready() const {
     std::error_code error;
     std::filesystem::remove(ready_marker(), error);
-    return failure_or_done(error);
+    return outcome_of(error);
 }
 
 Perch perch_of(const Locations& locations, std::string_view id) {
