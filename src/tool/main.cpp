@@ -5,6 +5,7 @@
 #include "tool/commands/commands.hpp"
 #include "tool/environment.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/platform/process.hpp"
 #include "tool/startup_handoff.hpp"
 
 #include <fmt/format.h>
@@ -63,6 +64,7 @@ int run(const cli::Commands& command, const Environment& environment) {
 
 int main(int argc, char** argv) {
     using namespace vant::tool;
+    platform::write_standard_streams_as_bytes();
     const auto environment = read_environment();
     if (environment && !environment->switches.trampoline_guard) {
         if (const auto target = pending_handoff(environment->locations)) {
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    const auto parsed = vant::cli::parse_cli(std::vector<std::string>(argv, argv + argc));
+    const auto parsed = vant::cli::parse_cli(platform::program_arguments(argc, argv));
     if (!parsed) {
         return report(parsed.error());
     }

@@ -3,6 +3,7 @@
 #include "handoff/locations.hpp"
 #include "handoff/manifest.hpp"
 #include "handoff/same_file.hpp"
+#include "support/utf8.hpp"
 #include "tool/files.hpp"
 #include "tool/platform/process.hpp"
 
@@ -24,7 +25,7 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
     }
     // A relative directory would be looked up from wherever the user stands, so any checkout could
     // plant the executable that takes over; the host always records absolute paths.
-    const std::filesystem::path install_dir(*install_path);
+    const std::filesystem::path install_dir = utf8::path_from_utf8(*install_path);
     if (!install_dir.is_absolute()) {
         return std::nullopt;
     }
@@ -41,7 +42,7 @@ void trampoline(const std::filesystem::path& target, char** arguments) {
     fmt::print(stderr, "HANDOFF: trampoline -> {}\n", target.string());
     std::fflush(stderr);
     const auto failure = platform::continue_in(target, arguments, {{"QEL_TRAMPOLINE_GUARD", "1"}});
-    fmt::print(stderr, "trampoline exec failed: {}\n", failure);
+    fmt::print(stderr, "trampoline {} failed: {}\n", failure.step, failure.reason);
 }
 
 } // namespace vant::tool

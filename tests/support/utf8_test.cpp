@@ -65,10 +65,22 @@ TEST(Utf8DecodeLossy, Utf16ReplacesOnlyUnpairedSurrogates) {
     EXPECT_EQ(decode_utf16_lossy(std::u16string{low, high}), replaced(2));
 }
 
-TEST(Utf8DecodeLossy, PathTextReplacesInvalidBytes) {
-    EXPECT_EQ(path_text("/tmp/caf\xC3\xA9/a\xFF"
-                        "b"),
-              "/tmp/caf\xC3\xA9/a" + replaced(1) + "b");
+// A path's native form is bytes on POSIX and UTF-16 on Windows; either may hold what is no text.
+TEST(Utf8DecodeLossy, PathTextReplacesWhatIsNoText) {
+#ifdef _WIN32
+    const std::filesystem::path path(std::wstring{L'c', L'a', L'f', 0xE9, L'/', L'a', 0xD800, L'b'});
+#else
+    const std::filesystem::path path("caf\xC3\xA9/a\xFF"
+                                     "b");
+#endif
+    EXPECT_EQ(path_text(path), "caf\xC3\xA9/a" + replaced(1) + "b");
+}
+
+// Windows would read a plain string in its ANSI code page, byte by byte ("café" as "cafÃ©").
+TEST(PathFromUtf8, NamesWhatTheTextSays) {
+    const std::string text = "home-caf\xC3\xA9/\xE4\xB8\xAD";
+    EXPECT_EQ(path_text(path_from_utf8(text)), text);
+    EXPECT_EQ(path_text(path_from_utf8(text).filename()), "\xE4\xB8\xAD");
 }
 
 } // namespace
