@@ -1,6 +1,6 @@
 #include "handoff/same_file.hpp"
 
-#include <system_error>
+#include "handoff/resolved_path.hpp"
 
 namespace vant::handoff {
 
@@ -56,14 +56,9 @@ bool is_same_file(const std::filesystem::path& first, const std::filesystem::pat
     }
     // Both resolutions are always attempted, so that the file system sees the same requests whatever
     // the first one's outcome.
-    std::error_code first_error;
-    std::error_code second_error;
-    const std::filesystem::path first_canonical = std::filesystem::canonical(first, first_error);
-    const std::filesystem::path second_canonical = std::filesystem::canonical(second, second_error);
-    if (first_error || second_error) {
-        return false;
-    }
-    return equal_as_written(first_canonical, second_canonical);
+    const auto first_resolved = resolved_path(first);
+    const auto second_resolved = resolved_path(second);
+    return first_resolved && second_resolved && equal_as_written(*first_resolved, *second_resolved);
 }
 
 } // namespace vant::handoff
