@@ -1,3 +1,4 @@
+#include "process/private_access.hpp"
 #include "process/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,11 @@ TEST(TempDir, IsNewPrivateAndUniqueInTheSystemTemporaryDirectory) {
 
     EXPECT_NE(first.path(), second.path());
     for (const TempDir* dir : {&first, &second}) {
-        EXPECT_EQ(dir->path().parent_path(), fs::temp_directory_path());
+        // Windows names the temporary directory with a trailing separator.
+        EXPECT_EQ(dir->path().parent_path() / "", fs::temp_directory_path() / "");
         EXPECT_TRUE(fs::is_directory(dir->path()));
         EXPECT_TRUE(fs::is_empty(dir->path()));
-        EXPECT_EQ(fs::status(dir->path()).permissions(), fs::perms::owner_all);
+        EXPECT_TRUE(testing::is_private_to_us(dir->path())) << dir->path();
     }
 }
 

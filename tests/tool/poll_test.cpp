@@ -45,7 +45,8 @@ TEST(Poll, TakesOverThePerchOfAListenerThatHasEnded) {
 TEST(Poll, RefusesThePerchOfAListenerThatRuns) {
     testing::PrivateHome home;
     const auto perch = home.vantery() / "a";
-    const auto record = listener_record(platform::parent_process_id());
+    const auto listener = testing::other_running_process();
+    const auto record = listener_record(listener.id);
     put_file(perch / "info.json", record);
     put_file(perch / "ready", "");
 
@@ -81,10 +82,8 @@ TEST(Poll, AnIdThatIsNoPlainNameIsRefusedBeforeAnythingIsWritten) {
 // already passed: such a poll waits for its messages until it is stopped.
 TEST(Poll, APulseBeyondTheClockNeverFires) {
     testing::PrivateHome home;
-    auto command = process::Command(VANT_TOOL_EXE_PATH);
-    command.env("HOME", home.path().string())
-        .args({"poll", "a", "--once", "--pulse-interval", "18446744073709551615"})
-        .time_limit(300ms);
+    auto command = testing::tool_command(home.path());
+    command.args({"poll", "a", "--once", "--pulse-interval", "18446744073709551615"}).time_limit(300ms);
     const auto run = process::run(command);
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->timed_out);

@@ -1,3 +1,4 @@
+#include "handoff/locations.hpp"
 #include "tool/startup_handoff.hpp"
 #include "tool_test_support.hpp"
 
@@ -17,15 +18,15 @@ void name_install_dir(const testing::PrivateHome& home, const std::string& insta
 TEST(PendingHandoff, IsTheToolInTheInstallDirectoryTheManifestNames) {
     testing::PrivateHome home;
     const auto install_dir = home.path() / "install";
-    put_file(install_dir / "vant", "another build");
+    put_file(install_dir / handoff::executable_file_name, "another build");
     name_install_dir(home, install_dir.string());
 
-    EXPECT_EQ(pending_handoff(home.environment().locations), install_dir / "vant");
+    EXPECT_EQ(pending_handoff(home.environment().locations), install_dir / handoff::executable_file_name);
 }
 
 TEST(PendingHandoff, NeedsAnExecutableThere) {
     testing::PrivateHome home;
-    std::filesystem::create_directories(home.path() / "install" / "vant");
+    std::filesystem::create_directories(home.path() / "install" / handoff::executable_file_name);
     name_install_dir(home, (home.path() / "install").string());
 
     EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
@@ -42,7 +43,7 @@ TEST(PendingHandoff, IsNoneWhenTheManifestCannotBeRead) {
 TEST(PendingHandoff, IgnoresARelativeInstallDirectory) {
     testing::PrivateHome home;
     const auto install_dir = home.path() / "install";
-    put_file(install_dir / "vant", "another build");
+    put_file(install_dir / handoff::executable_file_name, "another build");
     name_install_dir(home, std::filesystem::relative(install_dir).string());
 
     EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);

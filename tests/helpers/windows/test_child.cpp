@@ -1,0 +1,156 @@
+// The child that the Windows tests start where the Linux tests use /bin/sh: it carries out its
+// arguments as a list of steps, in order, and then ends with exit code 0.
+//
+//   out TEXT, err TEXT    write TEXT to standard output or standard error
+//   lines N               write N numbered lines to each stream, alternating between them
+//   read-input            read standard input to its end
+//   sleep MILLISECONDS
+//   env NAME              write NAME's value and a line end, or "<unset>" when it is not set
+//   env-count NAME        write how many environment entries have this name, in any letter case
+//   args                  write every argument after this step, each on a line, and end
+//   pid                   write this process's id
+//   handle-path HANDLE    write the file that HANDLE (a number) names in this process, or "<none>"
+//   spawn STEPS...        start another child for the steps after it with our standard handles,
+//   spawn-and-wait STEPS...   the way a careless program would (every inheritable handle goes along)
+//   exit CODE             end at once with CODE (0 to 4294967295)
+//   crash                 end by an unhandled access violation
+
+#include "support/windows/command_line.hpp"
+#include "support/windows/wide_text.hpp"
+
+#include <windows.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using vant::windows::utf8_from_wide;
+using vant::windows::wide_from_utf8;
+
+void write(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+std::string environment_value(const std::string& name) {
+    const std::wstring wide_name = wide_from_utf8(name);
+    const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (size == 0) {
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? "<unset>" : "";
+    }
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(wide_name.c_str(), value.data(), size));
+    return utf8_from_wide(value);
+}
+
+int entries_named(const std::string& name) {
+    const std::wstring wide_name = wide_from_utf8(name) + L"=";
+    int count = 0;
+    wchar_t* const block = GetEnvironmentStringsW();
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+        const std::wstring_view text(entry);
+        count +=
+            CompareStringOrdinal(text.data(), static_cast<int>(std::min(text.size(), wide_name.size())),
+                                 wide_name.data(), static_cast<int>(wide_name.size()), TRUE) == CSTR_EQUAL;
+    }
+    FreeEnvironmentStringsW(block);
+    return count;
+}
+
+std::string file_of_handle(const std::string& number) {
+    const auto handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(number)));
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleW(handle, path, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+    return length == 0 || length >= MAX_PATH * 4 ? "<none>" : utf8_from_wide({path, length});
+}
+
+// Careless on purpose: standard handles by inheritance and every inheritable handle with them.
+void spawn(const std::vector<std::string>& steps, bool wait) {
+    wchar_t own_path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, own_path, MAX_PATH * 4);
+    std::vector<std::wstring> arguments;
+    for (const std::string& step : steps) {
+        arguments.push_back(wide_from_utf8(step));
+    }
+    std::wstring line = vant::windows::command_line({own_path, length}, arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(own_path, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        write(stderr, "spawn failed\n");
+        std::exit(100);
+    }
+    if (wait) {
+        WaitForSingleObject(started.hProcess, INFINITE);
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
+} // namespace
+
+int main() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const std::vector<std::string> arguments = vant::windows::this_process_arguments();
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& step = arguments[i];
+        const auto next = [&]() -> const std::string& {
+            static const std::string none;
+            return i + 1 < arguments.size() ? arguments[++i] : none;
+        };
+        if (step == "out") {
+            write(stdout, next());
+        } else if (step == "err") {
+            write(stderr, next());
+        } else if (step == "lines") {
+            const int count = std::stoi(next());
+            for (int line = 0; line < count; ++line) {
+                write(stdout, "out line " + std::to_string(line) + "\n");
+                write(stderr, "err line " + std::to_string(line) + "\n");
+            }
+        } else if (step == "read-input") {
+            char buffer[4096];
+            while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+            }
+        } else if (step == "sleep") {
+            Sleep(static_cast<DWORD>(std::stoul(next())));
+        } else if (step == "env") {
+            write(stdout, environment_value(next()) + "\n");
+        } else if (step == "env-count") {
+            write(stdout, std::to_string(entries_named(next())) + "\n");
+        } else if (step == "args") {
+            for (++i; i < arguments.size(); ++i) {
+                write(stdout, arguments[i] + "\n");
+            }
+        } else if (step == "pid") {
+            write(stdout, std::to_string(GetCurrentProcessId()));
+        } else if (step == "handle-path") {
+            write(stdout, file_of_handle(next()) + "\n");
+        } else if (step == "spawn" || step == "spawn-and-wait") {
+            spawn({arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end()},
+                  step == "spawn-and-wait");
+            break;
+        } else if (step == "exit") {
+            ExitProcess(static_cast<UINT>(std::stoul(next())));
+        } else if (step == "crash") {
+            RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        } else {
+            write(stderr, "unknown step: " + step + "\n");
+            return 101;
+        }
+    }
+    return 0;
+}
