@@ -6,6 +6,8 @@ namespace vant::windows {
 
 namespace {
 
+constexpr int start_attempts = 5;
+
 // The attribute list that names the only handles a child inherits.
 class HandleList {
   public:
@@ -83,16 +85,22 @@ Expected<StartedProcess, std::error_code> start_process(const ProcessStart& star
         startup.lpAttributeList = handle_list.get();
     }
 
-    // CreateProcessW may write into the command line.
-    std::wstring command_line = start.command_line;
     std::wstring environment = start.environment_block;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(start.program.c_str(), command_line.data(), nullptr, nullptr, !inherited.empty(),
-                        start.creation_flags | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
-                        environment.data(), nullptr, &startup.StartupInfo, &started)) {
-        return Unexpected(last_error());
+    // Wine fails a start now and then with ERROR_INTERNAL_ERROR while many programs start children at
+    // once. No process remains of a failed start, so it is tried again, a few times.
+    for (int attempt = 1;; ++attempt) {
+        // CreateProcessW may write into the command line.
+        std::wstring command_line = start.command_line;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(start.program.c_str(), command_line.data(), nullptr, nullptr, !inherited.empty(),
+                           start.creation_flags | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                           environment.data(), nullptr, &startup.StartupInfo, &started)) {
+            return StartedProcess{Handle(started.hProcess), Handle(started.hThread), started.dwProcessId};
+        }
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == start_attempts) {
+            return Unexpected(last_error());
+        }
     }
-    return StartedProcess{Handle(started.hProcess), Handle(started.hThread), started.dwProcessId};
 }
 
 } // namespace vant::windows
