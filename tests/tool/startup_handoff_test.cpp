@@ -49,5 +49,27 @@ TEST(PendingHandoff, IgnoresARelativeInstallDirectory) {
     EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
 }
 
+// A build that cannot be started (here a file that is no program) is said to have failed, with the
+// platform's own word for the step, and the run carries on in the tool itself.
+TEST(Trampoline, CarriesOnWhenTheInstalledBuildCannotStart) {
+#ifdef _WIN32
+    const std::string failure = "trampoline spawn failed: ";
+#else
+    const std::string failure = "trampoline exec failed: ";
+#endif
+    testing::PrivateHome home;
+    const auto target = home.path() / "install" / handoff::executable_file_name;
+    put_file(target, "no program");
+    name_install_dir(home, target.parent_path().string());
+
+    const auto run = process::run(testing::tool_command(home.path()).arg("--version"));
+    ASSERT_TRUE(run) << run.error().message();
+
+    EXPECT_EQ(run->standard_error.find("HANDOFF: trampoline -> " + target.string() + "\n" + failure), 0U)
+        << run->standard_error;
+    EXPECT_EQ(run->exit_code, 0);
+    EXPECT_NE(run->standard_output.find("1.11.19"), std::string::npos) << run->standard_output;
+}
+
 } // namespace
 } // namespace vant::tool
