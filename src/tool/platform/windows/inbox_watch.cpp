@@ -33,6 +33,20 @@ bool names_a_message(std::wstring_view name) {
     return !name.empty() && name.front() != L'.';
 }
 
+// The names in a directory now.
+Expected<std::set<std::wstring>, std::error_code> names_in(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::set<std::wstring> names;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        names.insert(entry->path().filename().native());
+    }
+    if (error) {
+        return Unexpected(error);
+    }
+    return names;
+}
+
 // The buffer that the system fills between our reads: when more changes come than it holds, they are
 // lost and only the overflow is reported, and the whole directory is read again.
 constexpr DWORD change_buffer_size = 64 * 1024;
@@ -81,21 +95,16 @@ struct InboxWatch::State {
     }
 
     Expected<Done, std::error_code> rescan() {
-        std::error_code error;
-        std::set<std::wstring> now;
-        for (std::filesystem::directory_iterator entry(inbox, error), end; !error && entry != end;
-             entry.increment(error)) {
-            now.insert(entry->path().filename().native());
+        auto now = names_in(inbox);
+        if (!now) {
+            return Unexpected(now.error());
         }
-        if (error) {
-            return Unexpected(error);
-        }
-        for (const std::wstring& name : now) {
+        for (const std::wstring& name : *now) {
             if (!present.contains(name)) {
                 arrived(name);
             }
         }
-        present = std::move(now);
+        present = std::move(*now);
         return Done{};
     }
 
@@ -156,14 +165,11 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
     if (auto reading = state->read_changes(); !reading) {
         return Unexpected(reading.error());
     }
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(inbox, error), end; !error && entry != end;
-         entry.increment(error)) {
-        state->present.insert(entry->path().filename().native());
+    auto present = names_in(inbox);
+    if (!present) {
+        return Unexpected(present.error());
     }
-    if (error) {
-        return Unexpected(error);
-    }
+    state->present = std::move(*present);
     return InboxWatch(std::move(state));
 }
 
