@@ -48,6 +48,16 @@ bool equal_as_written(const std::filesystem::path& first, const std::filesystem:
     return left.done() && right.done();
 }
 
+// The operating system reads a path only up to its first NUL, so it would resolve a shorter path than
+// the one given: a path that holds a NUL names no file.
+std::filesystem::path resolved(const std::filesystem::path& path, std::error_code& error) {
+    if (path.native().find(std::filesystem::path::value_type{}) != std::filesystem::path::string_type::npos) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
+    return std::filesystem::canonical(path, error);
+}
+
 } // namespace
 
 bool is_same_file(const std::filesystem::path& first, const std::filesystem::path& second) {
@@ -58,8 +68,8 @@ bool is_same_file(const std::filesystem::path& first, const std::filesystem::pat
     // the first one's outcome.
     std::error_code first_error;
     std::error_code second_error;
-    const std::filesystem::path first_canonical = std::filesystem::canonical(first, first_error);
-    const std::filesystem::path second_canonical = std::filesystem::canonical(second, second_error);
+    const std::filesystem::path first_canonical = resolved(first, first_error);
+    const std::filesystem::path second_canonical = resolved(second, second_error);
     if (first_error || second_error) {
         return false;
     }

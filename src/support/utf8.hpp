@@ -5,6 +5,7 @@
 // and everything valid is kept byte for byte.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,18 @@ namespace vant::utf8 {
 
 std::string decode_lossy(std::string_view bytes);
 
+// Whether the bytes are UTF-8 text as they stand, with nothing to replace.
+bool is_valid(std::string_view bytes);
+
 // The same for UTF-16 code units, where only an unpaired surrogate is invalid; paths are UTF-16 on
 // Windows.
 std::string decode_utf16_lossy(std::u16string_view units);
 
 // A path's native form as text, with the same replacement.
 std::string path_text(const std::filesystem::path& path);
+
+// The path that a UTF-8 text names, or nothing when no path can: the text holds a NUL, which would
+// end it early for the operating system, or is no valid UTF-8.
+std::optional<std::filesystem::path> path_from_text(std::string_view text);
 
 } // namespace vant::utf8

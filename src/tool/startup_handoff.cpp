@@ -3,6 +3,7 @@
 #include "handoff/locations.hpp"
 #include "handoff/manifest.hpp"
 #include "handoff/same_file.hpp"
+#include "support/utf8.hpp"
 #include "tool/files.hpp"
 #include "tool/platform/process.hpp"
 
@@ -24,11 +25,11 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
     }
     // A relative directory would be looked up from wherever the user stands, so any checkout could
     // plant the executable that takes over; the host always records absolute paths.
-    const std::filesystem::path install_dir(*install_path);
-    if (!install_dir.is_absolute()) {
+    const auto install_dir = utf8::path_from_text(*install_path);
+    if (!install_dir || !install_dir->is_absolute()) {
         return std::nullopt;
     }
-    auto candidate = install_dir / handoff::executable_file_name;
+    auto candidate = *install_dir / handoff::executable_file_name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(candidate, error) ||
         handoff::is_same_file(candidate, platform::current_executable())) {

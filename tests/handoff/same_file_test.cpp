@@ -65,6 +65,11 @@ class SameFileOnDisk : public testing::Test {
     fs::path root_;
 };
 
+// What the operating system would see of a path that holds a NUL: the text before it.
+fs::path with_nul_and(const fs::path& path, const std::string& tail) {
+    return fs::path(path.native() + std::string(1, '\0') + tail);
+}
+
 TEST_F(SameFileOnDisk, ResolvesDifferentSpellingsOfOneFile) {
     const fs::path file = root_ / "bin" / "vant";
     fs::create_symlink(file, root_ / "link");
@@ -83,6 +88,9 @@ TEST_F(SameFileOnDisk, ResolvesDifferentSpellingsOfOneFile) {
         {file, root_ / "bin" / "missing", false},
         {root_ / "bin" / "missing", file, false},
         {root_ / "bin" / "missing" / ".." / "vant", file, false},
+        {with_nul_and(file, "junk"), file, false},
+        {file, with_nul_and(file, ""), false},
+        {with_nul_and(file, "junk"), with_nul_and(file, "junk"), true},
     };
     for (const auto& [first, second, same] : cases) {
         EXPECT_EQ(is_same_file(first, second), same) << first << " vs " << second;

@@ -52,6 +52,7 @@ TEST(Utf8DecodeLossy, ReplacesEachMaximalSubpartOnce) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode_lossy(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(is_valid(c.bytes), c.bytes == c.expected) << c.name;
     }
 }
 

@@ -48,5 +48,15 @@ TEST(PendingHandoff, IgnoresARelativeInstallDirectory) {
     EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
 }
 
+// Every file-system call would cut the path at the NUL and hand the run to whatever lies there.
+TEST(PendingHandoff, IgnoresAnInstallPathHoldingANul) {
+    testing::PrivateHome home;
+    const auto program = home.path() / "some-program";
+    put_file(program, "not vant");
+    name_install_dir(home, program.string() + std::string(1, '\0'));
+
+    EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
+}
+
 } // namespace
 } // namespace vant::tool
