@@ -61,6 +61,25 @@ TEST(LiveStartAndStop, LeaveAConsistentVantery) {
     EXPECT_EQ(run_live_stop(stop("never-started"), environment), 1);
 }
 
+// Other programs write the record: an id in it that is no agent id must not lead out of the vantery.
+TEST(LiveStop, SkipsRecordedIdsThatAreNoAgentIds) {
+    testing::PrivateHome home;
+    const auto environment = home.environment();
+    ASSERT_EQ(run_live_start(start("a"), environment), 0);
+    const auto outside = home.path() / "outside";
+    put_file(outside / "ready", "");
+    put_file(home.path() / ".qel" / "outside" / "ready", "");
+    const nlohmann::ordered_json ids = {outside.string(), "../outside", "a"};
+    put_file(home.path() / ".claude" / "LIVE_AGENT_IDS.json", nlohmann::ordered_json{{"ids", ids}}.dump());
+
+    EXPECT_EQ(run_live_stop({.id = {}, .all = true}, environment), 0);
+
+    EXPECT_TRUE(std::filesystem::exists(outside / "ready"));
+    EXPECT_TRUE(std::filesystem::exists(home.path() / ".qel" / "outside" / "ready"));
+    EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a" / "ready"));
+    EXPECT_EQ(record_in(home)["ids"], nlohmann::ordered_json({outside.string(), "../outside"}));
+}
+
 TEST(LiveStart, LeavesARecordItCannotReadAsItIs) {
     testing::PrivateHome home;
     const auto record = home.path() / ".claude" / "LIVE_AGENT_IDS.json";

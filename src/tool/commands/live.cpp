@@ -106,6 +106,12 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
         ids.push_back(*request.id);
     }
     for (const auto& id : ids) {
+        // Ids from the record were written by other programs and must name a perch, nothing else.
+        if (!is_valid_agent_id(id)) {
+            fmt::print(stderr, "vant live stop: skipped {:?} in the live-agent record: not an agent id\n",
+                       id);
+            continue;
+        }
         const auto perches = perches_of(environment.locations, id);
         if (!record->contains(id) && !perches.agent.exists()) {
             return failed("stop", fmt::format("no live agent named {}", id));
