@@ -80,6 +80,15 @@ TEST(LiveStop, SkipsRecordedIdsThatAreNoAgentIds) {
     EXPECT_EQ(record_in(home)["ids"], nlohmann::ordered_json({outside.string(), "../outside"}));
 }
 
+TEST(LiveStart, RefusesASessionIdThatIsNotUtf8BeforeMakingAPerch) {
+    testing::PrivateHome home;
+    auto environment = home.environment();
+    environment.session_id = "\xff";
+
+    EXPECT_EQ(run_live_start(start("a"), environment), 2);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
+}
+
 TEST(LiveStart, LeavesARecordItCannotReadAsItIs) {
     testing::PrivateHome home;
     const auto record = home.path() / ".claude" / "LIVE_AGENT_IDS.json";

@@ -77,6 +77,23 @@ TEST(Poll, AnIdThatIsNoPlainNameIsRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
 }
 
+// A perch record is JSON, which holds only UTF-8 text: other text must be refused before the perch is
+// touched, not abort the run halfway through making it.
+TEST(Poll, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+    testing::PrivateHome home;
+    auto mode = poll_ending_at_once("a");
+    mode.mode = "\xff";
+    auto session_option = poll_ending_at_once("a");
+    session_option.session_id = "\xc3";
+    auto session_variable = home.environment();
+    session_variable.session_id = "\xff";
+
+    EXPECT_EQ(run_poll(mode, home.environment()), 2);
+    EXPECT_EQ(run_poll(session_option, home.environment()), 2);
+    EXPECT_EQ(run_poll(poll_ending_at_once("a"), session_variable), 2);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
+}
+
 // A pulse interval beyond what the clock can count must mean "no pulse", not a deadline that has
 // already passed: such a poll waits for its messages until it is stopped.
 TEST(Poll, APulseBeyondTheClockNeverFires) {

@@ -59,10 +59,17 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
         return failed("start", record.error());
     }
 
-    const auto perches = perches_of(environment.locations, id);
     const auto owner = platform::parent_process_id();
     const auto session = environment.session_id.value_or(new_session_id());
-    if (auto up = bring_up(perches.agent, {id, "live", owner, session, "live"}); !up) {
+    const PerchRecord agent_record{id, "live", owner, session, "live"};
+    const PerchRecord psyche_record{psyche_id_of(id), "poll", owner, session, "psyche"};
+    if (const auto field = field_not_utf8(agent_record)) {
+        fmt::print(stderr, "vant live start: the {} must be UTF-8 text\n", *field);
+        return exit_usage;
+    }
+
+    const auto perches = perches_of(environment.locations, id);
+    if (auto up = bring_up(perches.agent, agent_record); !up) {
         return failed("start", fmt::format("cannot make the perch of {}: {}", id, up.error().message()));
     }
     if (perches.legacy_psyche.exists()) {
@@ -72,7 +79,7 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
                                                perches.psyche.directory().string(), moved.error().message()));
         }
     }
-    if (auto up = bring_up(perches.psyche, {psyche_id_of(id), "poll", owner, session, "psyche"}); !up) {
+    if (auto up = bring_up(perches.psyche, psyche_record); !up) {
         return failed("start",
                       fmt::format("cannot make the psyche perch of {}: {}", id, up.error().message()));
     }

@@ -84,9 +84,21 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment)
         }
     }
 
+    const auto own_id = platform::current_process_id();
+    const PerchRecord record{
+        .vant_id = id,
+        .mode = request.mode,
+        .pid = own_id,
+        .session_id = request.session_id.value_or(environment.session_id.value_or(new_session_id())),
+        .state = std::string(state_of(request)),
+    };
+    if (const auto field = field_not_utf8(record)) {
+        fmt::print(stderr, "vant poll: the {} must be UTF-8 text\n", *field);
+        return exit_usage;
+    }
+
     const Perch perch = request.parent ? nested_perch_of(environment.locations, *request.parent, id)
                                        : perch_of(environment.locations, id);
-    const auto own_id = platform::current_process_id();
     // A handed-over run takes the perch of the run it replaces, which still counts as alive.
     if (!environment.switches.handoff_child && perch.is_online()) {
         if (const auto holder = perch.live_process(); holder && *holder != own_id) {
@@ -102,13 +114,6 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment)
     if (!watch) {
         return failed("cannot watch the inbox", watch.error());
     }
-    const PerchRecord record{
-        .vant_id = id,
-        .mode = request.mode,
-        .pid = own_id,
-        .session_id = request.session_id.value_or(environment.session_id.value_or(new_session_id())),
-        .state = std::string(state_of(request)),
-    };
     if (auto written = perch.write_record(record); !written) {
         return failed("cannot write info.json", written.error());
     }

@@ -1,5 +1,6 @@
 #include "tool/perch/perch.hpp"
 
+#include "support/utf8.hpp"
 #include "tool/platform/process.hpp"
 
 #include <fmt/chrono.h>
@@ -18,6 +19,21 @@ std::string utc_now() {
 }
 
 } // namespace
+
+std::optional<std::string_view> field_not_utf8(const PerchRecord& record) {
+    const std::pair<std::string_view, const std::string&> fields[] = {
+        {"vant_id", record.vant_id},
+        {"mode", record.mode},
+        {"session_id", record.session_id},
+        {"state", record.state},
+    };
+    for (const auto& [name, text] : fields) {
+        if (!utf8::is_valid(text)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
 
 bool Perch::exists() const {
     std::error_code error;

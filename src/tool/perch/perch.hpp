@@ -25,6 +25,10 @@ struct PerchRecord {
     std::string state;
 };
 
+// The first field of the record that is not UTF-8 text, which no JSON record can hold; nothing when
+// every field is text.
+std::optional<std::string_view> field_not_utf8(const PerchRecord& record);
+
 class Perch {
   public:
     explicit Perch(std::filesystem::path directory)
