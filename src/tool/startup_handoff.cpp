@@ -10,11 +10,12 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace vant::tool {
 
 std::optional<std::filesystem::path> pending_handoff(const Locations& locations) {
-    const auto text = read_file(handoff::manifest_path(locations.home));
+    const auto text = read_file(handoff::manifest_path(locations.home), std::numeric_limits<std::uintmax_t>::max());
     if (!text) {
         return std::nullopt;
     }

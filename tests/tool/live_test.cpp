@@ -89,14 +89,22 @@ TEST(LiveStart, RefusesASessionIdThatIsNotUtf8BeforeMakingAPerch) {
     EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
 }
 
-TEST(LiveStart, LeavesARecordItCannotReadAsItIs) {
-    testing::PrivateHome home;
-    const auto record = home.path() / ".claude" / "LIVE_AGENT_IDS.json";
-    put_file(record, "not a record");
+// A record that cannot be read, or could not be written back (JSON nested too deep), stays as it is.
+TEST(LiveStartAndStop, LeaveARecordTheyCannotReadAsItIs) {
+    const std::string records[] = {
+        "not a record",
+        R"({"ids":[],"x":)" + testing::nested_arrays(60'000) + "}",
+    };
+    for (const auto& text : records) {
+        testing::PrivateHome home;
+        const auto record = home.path() / ".claude" / "LIVE_AGENT_IDS.json";
+        put_file(record, text);
 
-    EXPECT_EQ(run_live_start(start("a"), home.environment()), 1);
-    EXPECT_EQ(content_of(record), "not a record");
-    EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a"));
+        EXPECT_EQ(run_live_start(start("a"), home.environment()), 1);
+        EXPECT_EQ(run_live_stop({.id = {}, .all = true}, home.environment()), 1);
+        EXPECT_EQ(content_of(record), text);
+        EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a"));
+    }
 }
 
 } // namespace

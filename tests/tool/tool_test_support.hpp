@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vant::tool::testing {
 
@@ -30,13 +31,27 @@ class PrivateHome {
     process::TempDir home_;
 };
 
+// A run of the tool's executable with the home as its own.
+inline process::Command tool_command(const PrivateHome& home, const std::vector<std::string>& arguments) {
+    auto command = process::Command(VANT_TOOL_EXE_PATH);
+    command.env("HOME", home.path().string())
+        .env("QEL_HOME", (home.path() / ".qel").string())
+        .args(arguments);
+    return command;
+}
+
+inline std::string nested_arrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
 inline void put_file(const std::filesystem::path& path, const std::string& content) {
     ASSERT_TRUE(make_directories(path.parent_path()));
     ASSERT_TRUE(write_file_atomically(path, content));
 }
 
 inline std::string content_of(const std::filesystem::path& path) {
-    return read_file(path).value_or("<missing>");
+    const auto content = read_file(path, 1 << 20);
+    return content ? *content : "<missing>";
 }
 
 // The id of a process that has ended and been reaped: no process runs under it now.

@@ -28,11 +28,11 @@ std::string current_repository_name() {
 
 bool worked_on(const Perch& perch, const std::string& repository) {
     const auto info = perch.read_info();
-    if (!info) {
+    if (!info || !*info) {
         return false;
     }
-    const auto history = info->find("project_history");
-    return history != info->end() && history->is_array() &&
+    const auto history = (*info)->find("project_history");
+    return history != (*info)->end() && history->is_array() &&
            std::find(history->begin(), history->end(), repository) != history->end();
 }
 
@@ -49,9 +49,14 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
         }
         const auto tag = online ? "ONLINE" : "OFFLINE";
         if (request.verbose) {
+            fmt::print("{}:{} pending={}\n", tag, id, perch.pending_messages());
             const auto info = perch.read_info();
-            fmt::print("{}:{} pending={}\n{}\n", tag, id, perch.pending_messages(),
-                       info ? info->dump(2) : "{}");
+            if (info) {
+                fmt::print("{}\n", *info ? (*info)->dump(2) : "{}");
+            } else {
+                fmt::print(stderr, "vant list: cannot read {}: {}\n", perch.info_file().string(),
+                           info.error());
+            }
         } else {
             fmt::print("{}:{}\n", tag, id);
         }

@@ -10,11 +10,11 @@ namespace {
 
 bool belongs_to(const Perch& perch, const std::string& session_id) {
     const auto info = perch.read_info();
-    if (!info) {
+    if (!info || !*info) {
         return false;
     }
-    const auto recorded = info->find("session_id");
-    return recorded != info->end() && recorded->is_string() && *recorded == session_id;
+    const auto recorded = (*info)->find("session_id");
+    return recorded != (*info)->end() && recorded->is_string() && *recorded == session_id;
 }
 
 } // namespace

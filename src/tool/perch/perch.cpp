@@ -1,6 +1,7 @@
 #include "tool/perch/perch.hpp"
 
 #include "support/utf8.hpp"
+#include "tool/json_record.hpp"
 #include "tool/platform/process.hpp"
 
 #include <fmt/chrono.h>
@@ -40,25 +41,17 @@ bool Perch::exists() const {
     return std::filesystem::is_directory(directory_, error);
 }
 
-std::optional<nlohmann::ordered_json> Perch::read_info() const {
-    const auto text = read_file(info_file());
-    if (!text) {
-        return std::nullopt;
-    }
-    auto info = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!info.is_object()) {
-        return std::nullopt;
-    }
-    return info;
+Expected<std::optional<nlohmann::ordered_json>, std::string> Perch::read_info() const {
+    return read_record(info_file());
 }
 
 std::optional<std::uint64_t> Perch::live_process() const {
     const auto info = read_info();
-    if (!info) {
+    if (!info || !*info) {
         return std::nullopt;
     }
-    const auto pid = info->find("pid");
-    if (pid == info->end() || !pid->is_number_unsigned()) {
+    const auto pid = (*info)->find("pid");
+    if (pid == (*info)->end() || !pid->is_number_unsigned()) {
         return std::nullopt;
     }
     const auto id = pid->get<std::uint64_t>();

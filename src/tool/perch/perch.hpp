@@ -41,8 +41,8 @@ class Perch {
 
     bool exists() const;
 
-    // `info.json` as stored, or nothing when it is missing or no JSON object.
-    std::optional<nlohmann::ordered_json> read_info() const;
+    // `info.json` as stored, nothing when there is none, or why it cannot be read.
+    Expected<std::optional<nlohmann::ordered_json>, std::string> read_info() const;
 
     // The process that the record names, when it names one that runs now.
     std::optional<std::uint64_t> live_process() const;
