@@ -38,7 +38,7 @@ int unavailable(const cli::Commands& command) {
     return exit_unavailable;
 }
 
-int run(const cli::Commands& command, const Environment& environment) {
+int run(const cli::Commands& command, const Environment& environment, bool handoff_pending) {
     const auto live = [&](const cli::LiveCommands& live_command) {
         return std::visit(
             Overloaded{
@@ -48,14 +48,15 @@ int run(const cli::Commands& command, const Environment& environment) {
             },
             live_command.value);
     };
-    return std::visit(Overloaded{
-                          [&](const cli::Commands::List& list) { return run_list(list, environment); },
-                          [&](const cli::Commands::Whoami&) { return run_whoami(environment); },
-                          [&](const cli::Commands::Poll& poll) { return run_poll(poll, environment); },
-                          [&](const cli::Commands::Live& nested) { return live(nested.command); },
-                          [&](const auto&) { return unavailable(command); },
-                      },
-                      command.value);
+    return std::visit(
+        Overloaded{
+            [&](const cli::Commands::List& list) { return run_list(list, environment); },
+            [&](const cli::Commands::Whoami&) { return run_whoami(environment); },
+            [&](const cli::Commands::Poll& poll) { return run_poll(poll, environment, handoff_pending); },
+            [&](const cli::Commands::Live& nested) { return live(nested.command); },
+            [&](const auto&) { return unavailable(command); },
+        },
+        command.value);
 }
 
 } // namespace
@@ -64,10 +65,10 @@ int run(const cli::Commands& command, const Environment& environment) {
 int main(int argc, char** argv) {
     using namespace vant::tool;
     const auto environment = read_environment();
-    if (environment && !environment->switches.trampoline_guard) {
-        if (const auto target = pending_handoff(environment->locations)) {
-            trampoline(*target, argv);
-        }
+    // Read once: a run that is not handed over may still have to defer to the handoff.
+    const auto handoff = environment ? pending_handoff(environment->locations) : std::nullopt;
+    if (handoff && !environment->switches.trampoline_guard) {
+        trampoline(*handoff, argv);
     }
 
     const auto parsed = vant::cli::parse_cli(std::vector<std::string>(argv, argv + argc));
@@ -82,5 +83,5 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "vant: no home directory: set HOME\n");
         return exit_refused;
     }
-    return run(*parsed->command, *environment);
+    return run(*parsed->command, *environment, handoff.has_value());
 }

@@ -10,17 +10,31 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <limits>
 
 namespace vant::tool {
 
+namespace {
+
+// Far beyond any host's manifest, which lists a few entries per installed plugin.
+constexpr std::uintmax_t manifest_size_limit = std::uintmax_t{64} << 20;
+
+} // namespace
+
 std::optional<std::filesystem::path> pending_handoff(const Locations& locations) {
-    const auto text = read_file(handoff::manifest_path(locations.home), std::numeric_limits<std::uintmax_t>::max());
+    const auto manifest_file = handoff::manifest_path(locations.home);
+    const auto text = read_file(manifest_file, manifest_size_limit);
     if (!text) {
+        if (text.error() == std::errc::file_too_large) {
+            fmt::print(stderr, "vant: ignoring {}: larger than {} MiB\n", manifest_file.string(),
+                       manifest_size_limit >> 20);
+        }
         return std::nullopt;
     }
-    const auto manifest = nlohmann::ordered_json::parse(*text, nullptr, false);
-    const auto install_path = handoff::install_path_from_manifest(manifest);
+    const auto manifest = handoff::parse_manifest(*text);
+    if (!manifest) {
+        return std::nullopt;
+    }
+    const auto install_path = handoff::install_path_from_manifest(*manifest);
     if (!install_path) {
         return std::nullopt;
     }

@@ -27,6 +27,15 @@ TEST_P(InstallPathLookup, FollowsTheSixStepsOrAnswersNothing) {
     EXPECT_EQ(found, manifest_case.install_path);
 }
 
+// The tool parses only the way to the install path; the lookup must find the same there.
+TEST_P(InstallPathLookup, FindsTheSameInTheManifestParsedForIt) {
+    const ManifestCase& manifest_case = GetParam();
+    const auto manifest = parse_manifest(manifest_case.manifest);
+    ASSERT_TRUE(manifest) << manifest.error();
+    const std::optional<std::string_view> found = install_path_from_manifest(*manifest);
+    EXPECT_EQ(found, manifest_case.install_path);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lookups, InstallPathLookup,
     testing::Values(
@@ -53,7 +62,37 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"no plugins", R"({"version":2})", std::nullopt},
         ManifestCase{"a top-level array", R"([{"plugins":{"qel@tarnix":[{"installPath":"/x"}]}}])",
                      std::nullopt},
-        ManifestCase{"a top-level text", R"("qel@tarnix")", std::nullopt}));
+        ManifestCase{"a top-level text", R"("qel@tarnix")", std::nullopt},
+        ManifestCase{"the last of two plugin lists",
+                     R"({"plugins":{"qel@tarnix":[{"installPath":"/x"}]},"plugins":{"qel@tarnix":7}})",
+                     std::nullopt},
+        ManifestCase{
+            "the last of two entry lists",
+            R"({"plugins":{"qel@tarnix":[{"installPath":"/x"}],"qel@tarnix":[{"installPath":"/y"}]}})",
+            "/y"}));
+
+std::string nested_arrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string plugins_object(std::size_t count) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += "\"p" + std::to_string(i) + "@mp\":[{\"installPath\":\"/p\"}],";
+    }
+    return text + R"("qel@tarnix":[{"installPath":"/qel","version":"1"},{"installPath":"/old"}]})";
+}
+
+TEST(ParseManifest, KeepsOnlyTheWayToTheInstallPathOfAnyManifest) {
+    const std::string manifest =
+        R"({"version":2,"deep":)" + nested_arrays(100'000) + R"(,"plugins":)" + plugins_object(20'000) + "}";
+
+    const auto parsed = parse_manifest(manifest);
+
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->dump(), R"({"plugins":{"qel@tarnix":[{"installPath":"/qel"}]}})");
+    EXPECT_FALSE(parse_manifest(manifest + "x"));
+}
 
 TEST(InstallPathLookupResult, IsAViewIntoTheManifest) {
     const auto manifest =

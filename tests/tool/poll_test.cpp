@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 using testing::content_of;
 using testing::put_file;
 
+constexpr bool no_handoff = false;
+constexpr bool handoff_pending = true;
+
 // A poll whose pulse is due at once: it registers, then ends.
 cli::Commands::Poll poll_ending_at_once(std::string id) {
     cli::Commands::Poll poll{};
@@ -35,7 +38,7 @@ TEST(Poll, TakesOverThePerchOfAListenerThatHasEnded) {
     put_file(perch / "ready", "");
     put_file(perch / "inbox" / "waiting.msg", "still here");
 
-    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment()), 0);
+    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), 0);
 
     const auto info = nlohmann::ordered_json::parse(content_of(perch / "info.json"));
     EXPECT_EQ(info["pid"], platform::current_process_id());
@@ -49,7 +52,7 @@ TEST(Poll, RefusesThePerchOfAListenerThatRuns) {
     put_file(perch / "info.json", record);
     put_file(perch / "ready", "");
 
-    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment()), 1);
+    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), 1);
     EXPECT_EQ(content_of(perch / "info.json"), record);
 }
 
@@ -60,7 +63,7 @@ TEST(Poll, SetupStartsThePerchOver) {
     auto poll = poll_ending_at_once("a");
     poll.setup = true;
 
-    ASSERT_EQ(run_poll(poll, home.environment()), 0);
+    ASSERT_EQ(run_poll(poll, home.environment(), no_handoff), 0);
 
     EXPECT_TRUE(std::filesystem::is_directory(perch / "inbox"));
     EXPECT_TRUE(std::filesystem::is_empty(perch / "inbox"));
@@ -69,11 +72,33 @@ TEST(Poll, SetupStartsThePerchOver) {
 TEST(Poll, AnIdThatIsNoPlainNameIsRefusedBeforeAnythingIsWritten) {
     testing::PrivateHome home;
     for (const char* id : {"../escape", "a/b", "..", ""}) {
-        EXPECT_EQ(run_poll(poll_ending_at_once(id), home.environment()), 2) << id;
+        EXPECT_EQ(run_poll(poll_ending_at_once(id), home.environment(), no_handoff), 2) << id;
     }
     auto nested = poll_ending_at_once("a");
     nested.parent = "../escape";
-    EXPECT_EQ(run_poll(nested, home.environment()), 2);
+    EXPECT_EQ(run_poll(nested, home.environment(), no_handoff), 2);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
+}
+
+// Whoever can act on a pending handoff gets it before a perch is touched: the run that handed over,
+// or the wrapper of a psyche poll.
+TEST(Poll, DefersAPendingHandoff) {
+    testing::PrivateHome home;
+    const struct {
+        Switches switches;
+        bool psyche;
+        int exit_code;
+    } cases[] = {
+        {{.handoff_child = true}, false, 42},
+        {{.under_wrapper = true}, true, 2},
+    };
+    for (const auto& [switches, psyche, exit_code] : cases) {
+        auto environment = home.environment();
+        environment.switches = switches;
+        auto poll = poll_ending_at_once("a");
+        poll.psyche = psyche;
+        EXPECT_EQ(run_poll(poll, environment, handoff_pending), exit_code);
+    }
     EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
 }
 
@@ -88,9 +113,9 @@ TEST(Poll, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
     auto session_variable = home.environment();
     session_variable.session_id = "\xff";
 
-    EXPECT_EQ(run_poll(mode, home.environment()), 2);
-    EXPECT_EQ(run_poll(session_option, home.environment()), 2);
-    EXPECT_EQ(run_poll(poll_ending_at_once("a"), session_variable), 2);
+    EXPECT_EQ(run_poll(mode, home.environment(), no_handoff), 2);
+    EXPECT_EQ(run_poll(session_option, home.environment(), no_handoff), 2);
+    EXPECT_EQ(run_poll(poll_ending_at_once("a"), session_variable, no_handoff), 2);
     EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
 }
 
@@ -98,10 +123,9 @@ TEST(Poll, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
 // already passed: such a poll waits for its messages until it is stopped.
 TEST(Poll, APulseBeyondTheClockNeverFires) {
     testing::PrivateHome home;
-    auto command = process::Command(VANT_TOOL_EXE_PATH);
-    command.env("HOME", home.path().string())
-        .args({"poll", "a", "--once", "--pulse-interval", "18446744073709551615"})
-        .time_limit(300ms);
+    auto command =
+        testing::tool_command(home, {"poll", "a", "--once", "--pulse-interval", "18446744073709551615"});
+    command.time_limit(300ms);
     const auto run = process::run(command);
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->timed_out);

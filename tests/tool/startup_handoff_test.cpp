@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 namespace vant::tool {
 namespace {
 
@@ -46,6 +48,22 @@ TEST(PendingHandoff, IgnoresARelativeInstallDirectory) {
     name_install_dir(home, std::filesystem::relative(install_dir).string());
 
     EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
+}
+
+TEST(PendingHandoff, IgnoresAndReportsAManifestLargerThanAnyHostWrites) {
+    testing::PrivateHome home;
+    const auto install_dir = home.path() / "install";
+    put_file(install_dir / "vant", "another build");
+    name_install_dir(home, install_dir.string());
+    const auto manifest = home.path() / ".claude" / "plugins" / "installed_plugins.json";
+    std::ofstream(manifest, std::ios::app) << std::string(std::size_t{64} << 20, ' ');
+
+    const auto run = process::run(testing::tool_command(home, {"--version"}));
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->standard_error.find("HANDOFF"), std::string::npos) << run->standard_error;
+    EXPECT_NE(run->standard_error.find("installed_plugins.json: larger than 64 MiB"), std::string::npos)
+        << run->standard_error;
 }
 
 // Every file-system call would cut the path at the NUL and hand the run to whatever lies there.

@@ -5,7 +5,6 @@
 #include "tool/platform/inbox_watch.hpp"
 #include "tool/platform/process.hpp"
 #include "tool/session_ids.hpp"
-#include "tool/startup_handoff.hpp"
 
 #include <fmt/format.h>
 
@@ -63,7 +62,7 @@ int failed(std::string_view what, const std::error_code& error) {
 
 } // namespace
 
-int run_poll(const cli::Commands::Poll& request, const Environment& environment) {
+int run_poll(const cli::Commands::Poll& request, const Environment& environment, bool handoff_pending) {
     const auto& id = request.id;
     if (!is_valid_agent_id(id) || (request.parent && !is_valid_agent_id(*request.parent))) {
         fmt::print(stderr, "vant poll: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
@@ -73,7 +72,7 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment)
 
     // A pending handoff belongs to whoever can act on it: the run that handed over to us, or the
     // wrapper that started this psyche poll. Neither may get a relay of ours in between.
-    if (pending_handoff(environment.locations)) {
+    if (handoff_pending) {
         if (environment.switches.handoff_child) {
             fmt::print(stderr, "HANDOFF_BUBBLE:{}\n", id);
             return HANDOFF_DEFER_EXIT_CODE;
