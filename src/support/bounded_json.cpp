@@ -24,14 +24,15 @@ class BoundedBuilder final : public nlohmann::json_sax<Json> {
     bool number_unsigned(number_unsigned_t value) override { return add(value); }
     bool number_float(number_float_t value, const string_t&) override { return add(value); }
     bool string(string_t& value) override { return add(std::move(value)); }
-    bool binary(binary_t& value) override { return add(Json(std::move(value))); }
-    bool start_object(std::size_t) override { return add(Json::object()); }
-    bool start_array(std::size_t) override { return add(Json::array()); }
+    bool binary(binary_t& value) override { return add(std::move(value)); }
+    bool start_object(std::size_t) override { return open(Json::value_t::object); }
+    bool start_array(std::size_t) override { return open(Json::value_t::array); }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
 
+    // Copied, not moved: the parser's buffer keeps its room for the next key.
     bool key(string_t& key) override {
-        key_ = std::move(key);
+        key_ = key;
         return true;
     }
 
@@ -52,8 +53,33 @@ class BoundedBuilder final : public nlohmann::json_sax<Json> {
         std::size_t elements = 0; // read so far, kept or not: the index of the next one
     };
 
-    bool add(Json value) {
-        const bool container = value.is_structured();
+    // A value is made only once it is known to be kept.
+    template <class Value>
+    bool add(Value&& value) {
+        Json* slot = nullptr;
+        if (!find_slot(false, slot)) {
+            return false;
+        }
+        if (slot != nullptr) {
+            *slot = Json(std::forward<Value>(value));
+        }
+        return true;
+    }
+
+    bool open(Json::value_t container) {
+        Json* slot = nullptr;
+        if (!find_slot(true, slot)) {
+            return false;
+        }
+        if (slot != nullptr) {
+            *slot = Json(container);
+            open_.push_back({slot});
+        }
+        return true;
+    }
+
+    // Where the next value goes, or null when it is left out; false when the bounds refuse it.
+    bool find_slot(bool container, Json*& slot) {
         if (left_out_depth_ > 0) {
             left_out_depth_ += container ? 1 : 0;
             return true;
@@ -65,18 +91,15 @@ class BoundedBuilder final : public nlohmann::json_sax<Json> {
         if (container && open_.size() >= bounds_.max_depth) {
             return refuse(fmt::format("nested deeper than {} levels", bounds_.max_depth));
         }
-        Json* slot = &root_;
-        if (!open_.empty()) {
-            Json& parent = *open_.back().value;
-            if (parent.is_object() && parent.size() >= bounds_.max_members) {
-                return refuse(fmt::format("an object has more than {} members", bounds_.max_members));
-            }
-            slot = parent.is_object() ? &parent[key_] : &parent.emplace_back();
+        if (open_.empty()) {
+            slot = &root_;
+            return true;
         }
-        *slot = std::move(value);
-        if (container) {
-            open_.push_back({slot});
+        Json& parent = *open_.back().value;
+        if (parent.is_object() && parent.size() >= bounds_.max_members) {
+            return refuse(fmt::format("an object has more than {} members", bounds_.max_members));
         }
+        slot = parent.is_object() ? &parent[key_] : &parent.emplace_back();
         return true;
     }
 
