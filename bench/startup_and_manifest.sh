@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a start of the stand-in vant costs, and what the installed-plugins manifest adds to it: each
-# figure a ratio to a baseline measured in the same run, side by side. Processor time is user plus
-# system time of the started programs, from the spawner; memory is the largest resident set.
+# figure a ratio to a baseline measured in the same run, side by side. Processor time is the median
+# user plus system time of a start, from the spawner, which starts the compared commands in turns;
+# memory is the largest resident set.
 #
 # Measure a Release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -26,28 +27,6 @@ home() {
     echo "$work/$1"
 }
 manifest_of() { echo "$1/.claude/plugins/installed_plugins.json"; }
-
-# Processor microseconds per start of a command in a home, and the largest resident set in KiB.
-cost() {
-    local home=$1 runs=$2
-    shift 2
-    HOME=$home QEL_HOME=$home/.qel "$spawn" "$runs" "$@"
-}
-
-smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
-
-# The processor time per start of two measurements (functions), each the smallest of five rounds
-# taken in turns, so that a change of the machine's load meets both alike.
-in_turns() {
-    local first="" second="" time
-    for _ in 1 2 3 4 5; do
-        read -r time _ < <($1)
-        first=$(smaller "$first" "$time")
-        read -r time _ < <($2)
-        second=$(smaller "$second" "$time")
-    done
-    echo "$first $second"
-}
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
@@ -82,15 +61,19 @@ bare=$(home bare)
 typical_home=$(home typical)
 typical > "$(manifest_of "$typical_home")"
 
-do_nothing() { cost "$bare" 300 "$trivial"; }
-version() { cost "$bare" 300 "$vant" --version; }
-version_with_typical_manifest() { cost "$typical_home" 300 "$vant" --version; }
+in_home() { echo "HOME=$1" "QEL_HOME=$1/.qel"; }
 
 echo "vant: $vant ($(stat -c %s "$vant") bytes)"
-read -r baseline measured < <(in_turns do_nothing version)
+{
+    read -r baseline _
+    read -r measured _
+} < <("$spawn" 500 $(in_home "$bare") "$trivial" :: $(in_home "$bare") "$vant" --version)
 echo "start-up, vant --version to a do-nothing C++ program: $(ratio "$measured" "$baseline")x" \
     "(${measured} us to ${baseline} us per start; target under 1.5x)"
-read -r baseline measured < <(in_turns version version_with_typical_manifest)
+{
+    read -r baseline _
+    read -r measured _
+} < <("$spawn" 500 $(in_home "$bare") "$vant" --version :: $(in_home "$typical_home") "$vant" --version)
 echo "typical manifest ($(stat -c %s "$(manifest_of "$typical_home")") bytes), vant --version with it to" \
     "without one: $(ratio "$measured" "$baseline")x (${measured} us to ${baseline} us; target under 1.05x)"
 
@@ -98,7 +81,7 @@ for shape in many_plugins many_entries; do
     shape_home=$(home "$shape")
     $shape > "$(manifest_of "$shape_home")"
     size=$(stat -c %s "$(manifest_of "$shape_home")")
-    read -r time resident < <(cost "$shape_home" 3 "$vant" --version)
+    read -r time resident < <("$spawn" 3 $(in_home "$shape_home") "$vant" --version)
     echo "50 MB manifest, ${shape//_/ } ($size bytes): processor time to the 1 s target" \
         "$(ratio "$time" 1000000)x; largest resident set to the manifest's size" \
         "$(ratio "$((resident * 1024))" "$size")x (target under 2x)"
