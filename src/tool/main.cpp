@@ -5,9 +5,8 @@
 #include "tool/commands/commands.hpp"
 #include "tool/environment.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/output.hpp"
 #include "tool/startup_handoff.hpp"
-
-#include <fmt/format.h>
 
 #include <string>
 #include <variant>
@@ -25,16 +24,20 @@ int report(const cli::Error& error) {
     switch (error.kind()) {
     case cli::ErrorKind::display_help:
     case cli::ErrorKind::display_version:
-        fmt::print("{}", error.rendered());
+        print_to(stdout, "{}", error.rendered());
+        if (!all_written(stdout)) {
+            print_to(stderr, "vant: the text could not be written to standard output\n");
+            return exit_output_failed;
+        }
         return exit_success;
     default:
-        fmt::print(stderr, "{}", error.rendered());
+        print_to(stderr, "{}", error.rendered());
         return exit_usage;
     }
 }
 
 int unavailable(const cli::Commands& command) {
-    fmt::print(stderr, "vant: not available in this build: {}\n", debug::to_string(command));
+    print_to(stderr, "vant: not available in this build: {}\n", debug::to_string(command));
     return exit_unavailable;
 }
 
@@ -76,11 +79,11 @@ int main(int argc, char** argv) {
         return report(parsed.error());
     }
     if (!parsed->command) {
-        fmt::print(stderr, "vant: no sub-command given; see vant --help\n");
+        print_to(stderr, "vant: no sub-command given; see vant --help\n");
         return exit_usage;
     }
     if (!environment) {
-        fmt::print(stderr, "vant: no home directory: set HOME\n");
+        print_to(stderr, "vant: no home directory: set HOME\n");
         return exit_refused;
     }
     return run(*parsed->command, *environment, handoff.has_value());

@@ -5,9 +5,8 @@
 #include "handoff/same_file.hpp"
 #include "support/utf8.hpp"
 #include "tool/files.hpp"
+#include "tool/output.hpp"
 #include "tool/platform/process.hpp"
-
-#include <fmt/format.h>
 
 #include <cstdio>
 
@@ -25,8 +24,8 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
     const auto text = read_file(manifest_file, manifest_size_limit);
     if (!text) {
         if (text.error() == std::errc::file_too_large) {
-            fmt::print(stderr, "vant: ignoring {}: larger than {} MiB\n", manifest_file.string(),
-                       manifest_size_limit >> 20);
+            print_to(stderr, "vant: ignoring {}: larger than {} MiB\n", manifest_file.string(),
+                     manifest_size_limit >> 20);
         }
         return std::nullopt;
     }
@@ -54,10 +53,10 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
 }
 
 void trampoline(const std::filesystem::path& target, char** arguments) {
-    fmt::print(stderr, "HANDOFF: trampoline -> {}\n", target.string());
+    print_to(stderr, "HANDOFF: trampoline -> {}\n", target.string());
     std::fflush(stderr);
     const auto failure = platform::continue_in(target, arguments, {{"QEL_TRAMPOLINE_GUARD", "1"}});
-    fmt::print(stderr, "trampoline exec failed: {}\n", failure);
+    print_to(stderr, "trampoline exec failed: {}\n", failure);
 }
 
 } // namespace vant::tool

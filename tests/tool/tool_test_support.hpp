@@ -31,13 +31,15 @@ class PrivateHome {
     process::TempDir home_;
 };
 
-// A run of the tool's executable with the home as its own.
-inline process::Command tool_command(const PrivateHome& home, const std::vector<std::string>& arguments) {
-    auto command = process::Command(VANT_TOOL_EXE_PATH);
-    command.env("HOME", home.path().string())
-        .env("QEL_HOME", (home.path() / ".qel").string())
-        .args(arguments);
+// A command whose program takes the home as its own.
+inline process::Command in_home(process::Command command, const PrivateHome& home) {
+    command.env("HOME", home.path().string()).env("QEL_HOME", (home.path() / ".qel").string());
     return command;
+}
+
+// A run of the tool's executable in the home.
+inline process::Command tool_command(const PrivateHome& home, const std::vector<std::string>& arguments) {
+    return in_home(process::Command(VANT_TOOL_EXE_PATH).args(arguments), home);
 }
 
 inline std::string nested_arrays(std::size_t depth) {

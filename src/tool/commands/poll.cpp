@@ -1,12 +1,11 @@
 #include "tool/agent_id.hpp"
 #include "tool/commands/commands.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/output.hpp"
 #include "tool/perch/perch.hpp"
 #include "tool/platform/inbox_watch.hpp"
 #include "tool/platform/process.hpp"
 #include "tool/session_ids.hpp"
-
-#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -56,7 +55,7 @@ class Listening {
 };
 
 int failed(std::string_view what, const std::error_code& error) {
-    fmt::print(stderr, "vant poll: {}: {}\n", what, error.message());
+    print_to(stderr, "vant poll: {}: {}\n", what, error.message());
     return exit_refused;
 }
 
@@ -65,8 +64,8 @@ int failed(std::string_view what, const std::error_code& error) {
 int run_poll(const cli::Commands::Poll& request, const Environment& environment, bool handoff_pending) {
     const auto& id = request.id;
     if (!is_valid_agent_id(id) || (request.parent && !is_valid_agent_id(*request.parent))) {
-        fmt::print(stderr, "vant poll: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
-                   is_valid_agent_id(id) ? *request.parent : id);
+        print_to(stderr, "vant poll: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
+                 is_valid_agent_id(id) ? *request.parent : id);
         return exit_usage;
     }
 
@@ -74,11 +73,11 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
     // wrapper that started this psyche poll. Neither may get a relay of ours in between.
     if (handoff_pending) {
         if (environment.switches.handoff_child) {
-            fmt::print(stderr, "HANDOFF_BUBBLE:{}\n", id);
+            print_to(stderr, "HANDOFF_BUBBLE:{}\n", id);
             return HANDOFF_DEFER_EXIT_CODE;
         }
         if (environment.switches.under_wrapper && request.psyche) {
-            fmt::print(stderr, "HANDOFF_DEFER:{}\n", id);
+            print_to(stderr, "HANDOFF_DEFER:{}\n", id);
             return exit_wrapper_deferral;
         }
     }
@@ -92,7 +91,7 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
         .state = std::string(state_of(request)),
     };
     if (const auto field = field_not_utf8(record)) {
-        fmt::print(stderr, "vant poll: the {} must be UTF-8 text\n", *field);
+        print_to(stderr, "vant poll: the {} must be UTF-8 text\n", *field);
         return exit_usage;
     }
 
@@ -101,7 +100,7 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
     // A handed-over run takes the perch of the run it replaces, which still counts as alive.
     if (!environment.switches.handoff_child && perch.is_online()) {
         if (const auto holder = perch.live_process(); holder && *holder != own_id) {
-            fmt::print(stderr, "DUPLICATE: {} is already polled by process {}\n", id, *holder);
+            print_to(stderr, "DUPLICATE: {} is already polled by process {}\n", id, *holder);
             return exit_refused;
         }
     }
@@ -127,10 +126,10 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
             return failed("waiting for messages failed", arrival.error());
         }
         if (!*arrival) {
-            fmt::print("PULSE_TRIGGER\n");
+            print_to(stdout, "PULSE_TRIGGER\n");
             return exit_success;
         }
-        fmt::print("<EVENT type=\"message\" perch=\"{}\" file=\"{}\"/>\n", id, **arrival);
+        print_to(stdout, "<EVENT type=\"message\" perch=\"{}\" file=\"{}\"/>\n", id, **arrival);
         std::fflush(stdout);
         if (request.once) {
             return exit_success;
