@@ -1,5 +1,6 @@
 #include "tool/agent_id.hpp"
 #include "tool/commands/commands.hpp"
+#include "tool/event_line.hpp"
 #include "tool/exit_codes.hpp"
 #include "tool/output.hpp"
 #include "tool/perch/perch.hpp"
@@ -129,7 +130,7 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
             print_to(stdout, "PULSE_TRIGGER\n");
             return exit_success;
         }
-        print_to(stdout, "<EVENT type=\"message\" perch=\"{}\" file=\"{}\"/>\n", id, **arrival);
+        print_to(stdout, "{}\n", message_event(id, **arrival));
         std::fflush(stdout);
         if (request.once) {
             return exit_success;
