@@ -92,4 +92,13 @@ Outcome make_directories(const std::filesystem::path& path) {
     return outcome_of(error);
 }
 
+Outcome touch(const std::filesystem::path& path) {
+    errno = 0;
+    const std::ofstream file(path, std::ios::binary | std::ios::app);
+    if (!file) {
+        return Unexpected(stream_error());
+    }
+    return Done{};
+}
+
 } // namespace vant::tool

@@ -25,4 +25,7 @@ Outcome write_file_atomically(const std::filesystem::path& path, std::string_vie
 
 Outcome make_directories(const std::filesystem::path& path);
 
+// Makes an empty file where there is none; a file already there stays as it is.
+Outcome touch(const std::filesystem::path& path);
+
 } // namespace vant::tool

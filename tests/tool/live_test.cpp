@@ -1,4 +1,5 @@
 #include "tool/commands/commands.hpp"
+#include "tool/platform/process.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,24 @@ TEST(LiveStart, MovesTheFlatPsychePerchIntoAnExistingNestedOneWithoutLoss) {
     EXPECT_EQ(content_of(nested / "notes.md"), "nested notes");
     EXPECT_EQ(content_of(nested / "notes.md.legacy"), "flat notes");
     EXPECT_TRUE(std::filesystem::exists(nested / "ready"));
+}
+
+// Fields that another build or program put into the moved record are not the new start's to drop.
+TEST(LiveStart, KeepsTheOtherFieldsOfTheMovedPsycheRecord) {
+    testing::PrivateHome home;
+    put_file(home.vantery() / "a-psyche" / "info.json",
+             R"({"vant_id":"a-psyche","started":"2026-05-21T00:00:00Z","mode":"poll","pid":4294967295,)"
+             R"("session_id":"old","state":"psyche","notes":"keep me","project_history":["x"]})");
+
+    ASSERT_EQ(run_live_start(start("a"), home.environment()), 0);
+
+    auto moved =
+        nlohmann::ordered_json::parse(content_of(home.vantery() / "a" / "nested" / "a-psyche" / "info.json"));
+    EXPECT_EQ(moved["notes"], "keep me");
+    EXPECT_EQ(moved["project_history"], nlohmann::ordered_json({"x"}));
+    EXPECT_EQ(moved["session_id"], "test");
+    EXPECT_EQ(moved["pid"], platform::parent_process_id());
+    EXPECT_NE(moved["started"], "2026-05-21T00:00:00Z");
 }
 
 TEST(LiveStartAndStop, LeaveAConsistentVantery) {

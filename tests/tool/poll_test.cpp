@@ -80,6 +80,43 @@ TEST(Poll, AnIdThatIsNoPlainNameIsRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
 }
 
+// A record that cannot be read may hold what someone needs: it stays, and the perch is not taken.
+TEST(Poll, LeavesARecordItCannotReadAsItIs) {
+    testing::PrivateHome home;
+    const auto info = home.vantery() / "a" / "info.json";
+    const std::string deep = R"({"x":)" + testing::nested_arrays(100) + "}";
+    for (const auto& record : {std::string("not a record"), deep}) {
+        put_file(info, record);
+        EXPECT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), 1);
+        EXPECT_EQ(content_of(info), record);
+        EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a" / "ready"));
+    }
+}
+
+// When the perch cannot be marked ready, the error says why, and the record still names whoever it
+// named, not a process that is about to end.
+TEST(MarkingReady, FailsWithTheRealErrorAndLeavesTheRecord) {
+    const std::vector<std::string> runs[] = {
+        {"poll", "a", "listen", "--once", "--pulse-interval", "0"},
+        {"live", "start", "a"},
+    };
+    for (const auto& arguments : runs) {
+        testing::PrivateHome home;
+        const auto perch = home.vantery() / "a";
+        const auto record = listener_record(testing::ended_process_id());
+        put_file(perch / "info.json", record);
+        put_file(perch / "ready" / "not-a-marker", "");
+
+        const auto run = process::run(testing::tool_command(home, arguments));
+
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->exit_code, 1) << arguments[0];
+        const auto reason = std::make_error_code(std::errc::is_a_directory).message();
+        EXPECT_NE(run->standard_error.find(reason), std::string::npos) << run->standard_error;
+        EXPECT_EQ(content_of(perch / "info.json"), record) << arguments[0];
+    }
+}
+
 // Whoever can act on a pending handoff gets it before a perch is touched: the run that handed over,
 // or the wrapper of a psyche poll.
 TEST(Poll, DefersAPendingHandoff) {

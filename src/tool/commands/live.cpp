@@ -34,14 +34,11 @@ AgentPerches perches_of(const Locations& locations, std::string_view id) {
             perch_of(locations, psyche_id)};
 }
 
-Outcome bring_up(const Perch& perch, const PerchRecord& record) {
+Expected<Done, std::string> bring_up(const Perch& perch, const PerchRecord& record) {
     if (auto made = perch.prepare(); !made) {
-        return made;
+        return Unexpected(fmt::format("{}: {}", perch.inbox().string(), made.error().message()));
     }
-    if (auto written = perch.write_record(record); !written) {
-        return written;
-    }
-    return perch.mark_ready();
+    return perch.go_online(record);
 }
 
 } // namespace
@@ -70,7 +67,7 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
 
     const auto perches = perches_of(environment.locations, id);
     if (auto up = bring_up(perches.agent, agent_record); !up) {
-        return failed("start", fmt::format("cannot make the perch of {}: {}", id, up.error().message()));
+        return failed("start", fmt::format("cannot make the perch of {}: {}", id, up.error()));
     }
     if (perches.legacy_psyche.exists()) {
         if (auto moved = move_into(perches.legacy_psyche.directory(), perches.psyche.directory()); !moved) {
@@ -80,8 +77,7 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
         }
     }
     if (auto up = bring_up(perches.psyche, psyche_record); !up) {
-        return failed("start",
-                      fmt::format("cannot make the psyche perch of {}: {}", id, up.error().message()));
+        return failed("start", fmt::format("cannot make the psyche perch of {}: {}", id, up.error()));
     }
 
     record->add(id);

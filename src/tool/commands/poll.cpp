@@ -113,11 +113,9 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
     if (!watch) {
         return failed("cannot watch the inbox", watch.error());
     }
-    if (auto written = perch.write_record(record); !written) {
-        return failed("cannot write info.json", written.error());
-    }
-    if (auto marked = perch.mark_ready(); !marked) {
-        return failed("cannot mark the perch ready", marked.error());
+    if (auto online = perch.go_online(record); !online) {
+        print_to(stderr, "vant poll: cannot bring the perch online: {}\n", online.error());
+        return exit_refused;
     }
     const Listening listening(perch, own_id);
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
 namespace vant::tool {
 
@@ -92,21 +91,30 @@ Outcome Perch::reset() const {
     return prepare();
 }
 
-Outcome Perch::write_record(const PerchRecord& record) const {
-    const nlohmann::ordered_json info = {
-        {"vant_id", record.vant_id},
-        {"started", utc_now()},
-        {"mode", record.mode},
-        {"pid", record.pid},
-        {"session_id", record.session_id},
-        {"state", record.state},
-    };
-    return write_file_atomically(info_file(), info.dump());
-}
-
-Outcome Perch::mark_ready() const {
-    std::ofstream marker(ready_marker(), std::ios::binary | std::ios::app);
-    return marker ? Outcome(Done{}) : Unexpected(std::make_error_code(std::errc::io_error));
+Expected<Done, std::string> Perch::go_online(const PerchRecord& record) const {
+    auto stored = read_info();
+    if (!stored) {
+        return Unexpected(fmt::format("{}: {}; left as it is", info_file().string(), stored.error()));
+    }
+    std::error_code error;
+    const bool was_ready = std::filesystem::exists(ready_marker(), error);
+    if (auto marked = touch(ready_marker()); !marked) {
+        return Unexpected(fmt::format("{}: {}", ready_marker().string(), marked.error().message()));
+    }
+    auto info = std::move(*stored).value_or(nlohmann::ordered_json::object());
+    info["vant_id"] = record.vant_id;
+    info["started"] = utc_now();
+    info["mode"] = record.mode;
+    info["pid"] = record.pid;
+    info["session_id"] = record.session_id;
+    info["state"] = record.state;
+    if (auto written = write_file_atomically(info_file(), info.dump()); !written) {
+        if (!was_ready) {
+            (void)clear_ready();
+        }
+        return Unexpected(fmt::format("{}: {}", info_file().string(), written.error().message()));
+    }
+    return Done{};
 }
 
 Outcome Perch::clear_ready() const {

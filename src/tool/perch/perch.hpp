@@ -58,8 +58,12 @@ class Perch {
     // Empties the inbox and drops the ready marker: the perch starts over.
     Outcome reset() const;
 
-    Outcome write_record(const PerchRecord& record) const;
-    Outcome mark_ready() const;
+    // Marks the perch ready, then records who listens there: the fields of `record` are set, any
+    // other field of the record already there stays. A record that cannot be read is left as it is
+    // and the perch is not marked; a marker made here goes again when the record cannot be written.
+    // An error names the file that failed and why.
+    Expected<Done, std::string> go_online(const PerchRecord& record) const;
+
     Outcome clear_ready() const;
 
   private:
