@@ -165,6 +165,11 @@ Command& Command::subcommand(Command subcommand) {
     return *this;
 }
 
+Command& Command::wrap_help_at(std::size_t columns) {
+    help_columns_ = columns;
+    return *this;
+}
+
 const std::string& Command::name() const {
     return app_->get_name();
 }

@@ -50,6 +50,8 @@ class Command {
     Command& group(std::string id, std::vector<std::string> member_ids);
     Command& argument(Argument argument);
     Command& subcommand(Command subcommand);
+    // Help wraps to this many columns rather than to the width of the terminal.
+    Command& wrap_help_at(std::size_t columns);
 
     // The first word is the program's name; the rest is matched.
     Expected<Matches, Error> match(std::vector<std::string> argv) &&;
@@ -100,6 +102,7 @@ class Command {
     std::vector<Command> subcommands_;
     std::unique_ptr<Command> help_subcommand_;
     std::string version_line_;
+    std::optional<std::size_t> help_columns_;
     bool requires_subcommand_ = false;
     bool help_when_empty_ = false;
     bool has_list_positional_ = false;

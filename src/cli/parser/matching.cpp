@@ -13,6 +13,7 @@
 
 #include "cli/parser/command.hpp"
 #include "cli/parser/help_text.hpp"
+#include "cli/parser/terminal.hpp"
 
 #include <fmt/ranges.h>
 
@@ -281,8 +282,10 @@ class Command::Walk {
     }
 
     Error help(const Command& command, const std::string& path) const {
-        return Error::request(ErrorKind::display_help, help_text(*command.app_, path));
+        return Error::request(ErrorKind::display_help, help_text(*command.app_, path, help_columns()));
     }
+
+    std::size_t help_columns() const { return top_.help_columns_ ? *top_.help_columns_ : help_width(); }
 
     Expected<Matches, Error> finish() {
         if (!not_expected_.empty()) {
