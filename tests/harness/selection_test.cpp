@@ -1,6 +1,7 @@
 #include "harness/selection.hpp"
 #include "harness_run.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +25,7 @@ std::string describe(const Selection& selection) {
     std::string text;
     for (const PlannedTest& planned : selection.tests) {
         text += text.empty() ? "" : " ";
-        text +=
-            planned.ignored ? "[" + std::string(planned.test->name) + "]" : std::string(planned.test->name);
+        text += planned.ignored ? fmt::format("[{}]", planned.test->name) : std::string(planned.test->name);
     }
     return text;
 }
