@@ -1,3 +1,4 @@
+#include "common/case_name.hpp"
 #include "harness/assertions.hpp"
 #include "harness/output.hpp"
 #include "harness_run.hpp"
@@ -206,6 +207,7 @@ TEST(Report, AReportThatCannotBeWrittenFails) {
 }
 
 struct ExpectationCase {
+    const char* name;
     ExpectedFailure expected;
     TestFunction function;
     bool passes;
@@ -232,18 +234,28 @@ TEST_P(ExpectedFailures, AreJudgedByTheirMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Run, ExpectedFailures,
     testing::Values(
+        ExpectationCase{"any_failure_expected",
+                        {ExpectedFailure::Kind::any, ""},
+                        stops_with_message,
+                        true,
+                        "test expectation ... ok"},
+        ExpectationCase{"expected_text_found",
+                        {ExpectedFailure::Kind::containing, "got 2"},
+                        stops_with_message,
+                        true,
+                        "... ok"},
         ExpectationCase{
-            {ExpectedFailure::Kind::any, ""}, stops_with_message, true, "test expectation ... ok"},
-        ExpectationCase{{ExpectedFailure::Kind::containing, "got 2"}, stops_with_message, true, "... ok"},
-        ExpectationCase{
+            "expected_text_missing",
             {ExpectedFailure::Kind::containing, "got 3"},
             stops_with_message,
             false,
             "the failure lacks the expected text\n  failure: \"expected 1, got 2\"\n expected: \"got 3\""},
-        ExpectationCase{{ExpectedFailure::Kind::any, ""},
+        ExpectationCase{"expected_failure_passes",
+                        {ExpectedFailure::Kind::any, ""},
                         passes,
                         false,
-                        "the test passed although it was expected to fail"}));
+                        "the test passed although it was expected to fail"}),
+    vant::testing_support::CaseName{});
 
 #ifdef __linux__
 Verdict prints_thread_name() {
