@@ -11,6 +11,7 @@
 #include "harness/assertions.hpp"
 #include "harness/entry.hpp"
 #include "harness/test_case.hpp"
+#include "process/interrupt.hpp"
 #include "support/debug.hpp"
 #include "support/utf8.hpp"
 
@@ -405,7 +406,8 @@ std::span<const harness::TestCase* const> all_tests() {
 }
 
 int suite_main(std::span<char* const> arguments) {
-    return harness::test_main(test_cases, arguments);
+    process::clean_up_on_interrupt(harness::exit_failure);
+    return process::unless_interrupted(harness::test_main(test_cases, arguments));
 }
 
 } // namespace vant::suite
