@@ -36,7 +36,8 @@ Verdict call(TestFunction function) {
     try {
         return function();
     } catch (const TestStop& stop) {
-        return Unexpected(stop.message());
+        return Unexpected(
+            fmt::format("{}\n  at {}:{}", stop.message(), stop.where().file_name(), stop.where().line()));
     } catch (const std::exception& error) {
         return Unexpected(fmt::format("the test ended with an exception: {}", error.what()));
     } catch (...) {
