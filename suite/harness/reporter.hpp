@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace vant::harness {
 
@@ -33,6 +34,7 @@ class Reporter {
 };
 
 struct ReportSettings {
+    std::string suite_name = "tests"; // the program's name
     Format format = Format::pretty;
     bool color = false;
     bool quiet = false;

@@ -51,8 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--test-threads=+4"},
                       {},
                       "--test-threads must be a number greater than 0, not '+4'"},
-        MalformedCase{
-            "unknown_format", {"--format", "xml"}, {}, "--format must be pretty, terse or json, not 'xml'"},
+        MalformedCase{"unknown_format",
+                      {"--format", "xml"},
+                      {},
+                      "--format must be pretty, terse, json or junit, not 'xml'"},
         MalformedCase{"unknown_color",
                       {"--color=sometimes"},
                       {},
