@@ -1,8 +1,9 @@
 #pragma once
 
 // Running a child to its end: standard input an empty pipe, standard output and standard error
-// captured up to a limit. Only a child that cannot be started or waited for is an error; any exit, also a
-// kill at the time limit, is a result.
+// captured up to a limit. Only a child that cannot be started or waited for is an error; any exit,
+// also a kill at the time limit or by an interrupt, is a result. Every platform starts the child
+// through the live register (live_register.hpp), so that after an interrupt no child starts.
 
 #include "process/command.hpp"
 #include "support/expected.hpp"
