@@ -3,6 +3,7 @@
 #include "harness/output.hpp"
 #include "harness_run.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -121,7 +122,7 @@ std::string line_of(const std::string& statement) {
     int number = 0;
     for (std::string line; std::getline(source, line);) {
         ++number;
-        if (line == "    " + statement) {
+        if (line == fmt::format("    {}", statement)) {
             EXPECT_EQ(found, "") << statement << " occurs more than once";
             found = std::to_string(number);
         }
@@ -158,7 +159,8 @@ TEST(Run, AFailureNamesTheFileAndLineOfItsCheck) {
     const auto run = run_harness_with(tests, {});
 
     for (const auto& c : cases) {
-        EXPECT_TRUE(contains(run.out, c.message_end + "\n  at " + __FILE__ + ":" + line_of(c.call) + "\n"))
+        EXPECT_TRUE(
+            contains(run.out, fmt::format("{}\n  at {}:{}\n", c.message_end, __FILE__, line_of(c.call))))
             << c.name << "\n"
             << run.out;
     }

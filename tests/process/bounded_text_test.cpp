@@ -1,5 +1,6 @@
 #include "process/bounded_text.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +32,7 @@ TEST(BoundedText, PiecesAddUpToTheWhole) {
     EXPECT_EQ(pieces.text(), cut_to(whole, 100));
     EXPECT_EQ(pieces.text().substr(0, 50), whole.substr(0, 50));
     EXPECT_TRUE(pieces.text().ends_with(whole.substr(whole.size() - 50)));
-    EXPECT_NE(pieces.text().find("[... " + std::to_string(whole.size() - 100) + " bytes cut ...]"),
+    EXPECT_NE(pieces.text().find(fmt::format("[... {} bytes cut ...]", whole.size() - 100)),
               std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include "common/case_name.hpp"
 #include "process/temp_dir.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -32,7 +33,7 @@ constexpr int wait_limit_ms = 30'000;
 
 // Starts the helper with TMPDIR set to `temporary`.
 pid_t start_helper(const fs::path& temporary, const fs::path& started) {
-    std::vector<std::string> environment = {"TMPDIR=" + temporary.string()};
+    std::vector<std::string> environment = {fmt::format("TMPDIR={}", temporary.string())};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (!std::string_view(*entry).starts_with("TMPDIR=")) {
             environment.emplace_back(*entry);

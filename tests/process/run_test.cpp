@@ -1,5 +1,6 @@
 #include "process/run.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -135,7 +136,7 @@ TEST(Run, CapturesBothStreamsWholeBeyondThePipeSize) {
 TEST(Run, KeepsTheStartAndTheEndOfAFloodAndSaysHowMuchWasCut) {
     const std::size_t flood = 3 * capture_limit;
     const RunResult result =
-        run_ok(shell("printf START; head -c " + std::to_string(flood) + " /dev/zero | tr '\\0' x; printf END")
+        run_ok(shell(fmt::format("printf START; head -c {} /dev/zero | tr '\\0' x; printf END", flood))
                    .time_limit(60s));
 
     EXPECT_FALSE(result.timed_out);
@@ -144,7 +145,7 @@ TEST(Run, KeepsTheStartAndTheEndOfAFloodAndSaysHowMuchWasCut) {
     EXPECT_TRUE(out.starts_with("STARTxxx")) << out.substr(0, 20);
     EXPECT_TRUE(out.ends_with("xxxEND")) << out.substr(out.size() - 20);
     const std::size_t cut = flood + 8 - capture_limit;
-    EXPECT_NE(out.find("\n[... " + std::to_string(cut) + " bytes cut ...]\n"), std::string::npos);
+    EXPECT_NE(out.find(fmt::format("\n[... {} bytes cut ...]\n", cut)), std::string::npos);
 }
 
 TEST(Run, MissingExecutableIsAnErrorNotAnExitCode) {
