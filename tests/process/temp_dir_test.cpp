@@ -29,7 +29,8 @@ TEST(TempDir, IsNewPrivateAndUniqueInTheSystemTemporaryDirectory) {
 
     EXPECT_NE(first.path(), second.path());
     for (const TempDir* dir : {&first, &second}) {
-        EXPECT_EQ(dir->path().parent_path(), fs::temp_directory_path());
+        EXPECT_TRUE(dir->path().is_absolute());
+        EXPECT_TRUE(fs::equivalent(dir->path().parent_path(), fs::temp_directory_path())) << dir->path();
         EXPECT_TRUE(fs::is_directory(dir->path()));
         EXPECT_TRUE(fs::is_empty(dir->path()));
         EXPECT_EQ(fs::status(dir->path()).permissions(), fs::perms::owner_all);
