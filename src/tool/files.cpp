@@ -2,6 +2,8 @@
 
 #include "tool/platform/process.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <fstream>
 
@@ -55,8 +57,7 @@ Expected<std::string, std::error_code> read_file(const std::filesystem::path& pa
 
 Outcome write_file_atomically(const std::filesystem::path& path, std::string_view content) {
     auto staging = path;
-    staging.replace_filename("." + path.filename().string() + "." +
-                             std::to_string(platform::current_process_id()));
+    staging.replace_filename(fmt::format(".{}.{}", path.filename().string(), platform::current_process_id()));
     {
         errno = 0;
         std::ofstream file(staging, std::ios::binary | std::ios::trunc);

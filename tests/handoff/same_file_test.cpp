@@ -1,3 +1,4 @@
+#include "common/case_name.hpp"
 #include "handoff/same_file.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PathPair {
+    const char* name;
     const char* first;
     const char* second;
     bool same;
@@ -34,15 +36,17 @@ TEST_P(SameFileAsWritten, ComparesElementsWithoutTheDisk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lookups, SameFileAsWritten,
-    testing::Values(PathPair{"/some/path/vant.exe", "/some/path/vant.exe", true},
-                    PathPair{"no-such-dir//sub///vant.exe", "no-such-dir/sub/vant.exe", true},
-                    PathPair{"/no-such-dir/sub/", "/no-such-dir/sub", true},
-                    PathPair{"no-such-dir/./sub/.", "no-such-dir/sub", true},
-                    PathPair{"./no-such-dir", "no-such-dir", false},
-                    PathPair{"no-such-dir/x/../sub", "no-such-dir/sub", false},
-                    PathPair{"/nonexistent/a/vant.exe", "/nonexistent/b/vant.exe", false},
-                    PathPair{"/nonexistent/a/vant.exe", "/nonexistent/a/vant", false},
-                    PathPair{"/nonexistent/a", "nonexistent/a", false}));
+    testing::Values(PathPair{"identical", "/some/path/vant.exe", "/some/path/vant.exe", true},
+                    PathPair{"repeated_separators", "no-such-dir//sub///vant.exe", "no-such-dir/sub/vant.exe",
+                             true},
+                    PathPair{"trailing_separator", "/no-such-dir/sub/", "/no-such-dir/sub", true},
+                    PathPair{"dot_components", "no-such-dir/./sub/.", "no-such-dir/sub", true},
+                    PathPair{"leading_dot", "./no-such-dir", "no-such-dir", false},
+                    PathPair{"dot_dot_component", "no-such-dir/x/../sub", "no-such-dir/sub", false},
+                    PathPair{"other_directory", "/nonexistent/a/vant.exe", "/nonexistent/b/vant.exe", false},
+                    PathPair{"other_file_name", "/nonexistent/a/vant.exe", "/nonexistent/a/vant", false},
+                    PathPair{"absolute_and_relative", "/nonexistent/a", "nonexistent/a", false}),
+    testing_support::CaseName{});
 
 // A fresh directory of the system's temporary directory, removed with its content at the end.
 class SameFileOnDisk : public testing::Test {
