@@ -5,12 +5,12 @@
 
 #include "cli/parse_cli.hpp"
 #include "fixtures/fixtures.hpp"
-#include "handoff/defer_exit_code.hpp"
 #include "handoff/manifest.hpp"
 #include "handoff/same_file.hpp"
 #include "harness/assertions.hpp"
 #include "harness/entry.hpp"
 #include "harness/test_case.hpp"
+#include "process/interrupt.hpp"
 #include "support/debug.hpp"
 #include "support/utf8.hpp"
 
@@ -30,7 +30,6 @@ namespace vant::suite {
 namespace {
 
 using namespace std::chrono_literals;
-using handoff::HANDOFF_DEFER_EXIT_CODE;
 using harness::check;
 using harness::check_eq;
 using harness::check_ne;
@@ -152,7 +151,9 @@ TC(trampoline_forwards_to_new_binary) {
     check(contains(run.stderr_text, "HANDOFF: trampoline ->"),
           "expected 'HANDOFF: trampoline ->' marker proving exec happened; got stderr='{}' stdout='{}'",
           run.stderr_text, run.stdout_text);
-    check(contains(run.stderr_text, utf8::path_text(installed.binary_b.filename())) ||
+    // The file name counts only as a whole path component: on Linux it is a bare word that the tool's
+    // own messages hold anyway.
+    check(contains_path_component(run.stderr_text, utf8::path_text(installed.binary_b.filename())) ||
               contains(run.stderr_text, utf8::path_text(installed.binary_b.parent_path())),
           "HANDOFF marker should reference binary_b's path; got stderr='{}'", run.stderr_text);
     check(!contains(run.stderr_text, "trampoline exec failed"), "trampoline should succeed, stderr: {}",
@@ -231,8 +232,9 @@ TC(handoff_child_defers_via_sentinel_exit_code) {
                                   .args(poll_once(id, "10"))
                                   .time_limit(20s),
                               "failed to run vant poll");
+    // 42 as written, not the tool's constant: a tool whose constant changed must fail here.
     check_eq(
-        run.exit_code, HANDOFF_DEFER_EXIT_CODE,
+        run.exit_code, 42,
         "Fix D: handoff-child must exit with HANDOFF_DEFER_EXIT_CODE (42), got code={} stderr={} stdout={}",
         run.exit_code, run.stderr_text, run.stdout_text);
     const auto bubble = fmt::format("HANDOFF_BUBBLE:{}", id);
@@ -405,7 +407,8 @@ std::span<const harness::TestCase* const> all_tests() {
 }
 
 int suite_main(std::span<char* const> arguments) {
-    return harness::test_main(test_cases, arguments);
+    process::clean_up_on_interrupt(harness::exit_failure);
+    return process::unless_interrupted(harness::test_main(test_cases, arguments));
 }
 
 } // namespace vant::suite

@@ -1,5 +1,7 @@
 #include "handoff/manifest.hpp"
 
+#include "support/bounded_json.hpp"
+
 #include <string>
 
 namespace vant::handoff {
@@ -13,6 +15,13 @@ const nlohmann::ordered_json* member(const nlohmann::ordered_json& value, const 
     }
     const auto found = value.find(key);
     return found == value.end() ? nullptr : &*found;
+}
+
+// The way to the install path: plugins, the plugin's entries, the first entry, its "installPath".
+bool on_the_way_to_install_path(std::size_t depth, const JsonStep& step) {
+    const JsonStep way[] = {std::string_view("plugins"), plugin_key, std::size_t{0},
+                            std::string_view("installPath")};
+    return depth < std::size(way) && step == way[depth];
 }
 
 } // namespace
@@ -31,6 +40,10 @@ std::optional<std::string_view> install_path_from_manifest(const nlohmann::order
         return std::nullopt;
     }
     return std::string_view(install_path->get_ref<const std::string&>());
+}
+
+Expected<nlohmann::ordered_json, std::string> parse_manifest(std::string_view text) {
+    return read_json(text, {}, on_the_way_to_install_path);
 }
 
 } // namespace vant::handoff

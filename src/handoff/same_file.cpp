@@ -48,6 +48,15 @@ bool equal_as_written(const std::filesystem::path& first, const std::filesystem:
     return left.done() && right.done();
 }
 
+// The operating system reads a path only up to its first NUL, so it would resolve a shorter path than
+// the one given: a path that holds a NUL names no file.
+std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) {
+    if (path.native().find(std::filesystem::path::value_type{}) != std::filesystem::path::string_type::npos) {
+        return std::nullopt;
+    }
+    return resolved_path(path);
+}
+
 } // namespace
 
 bool is_same_file(const std::filesystem::path& first, const std::filesystem::path& second) {
@@ -56,8 +65,8 @@ bool is_same_file(const std::filesystem::path& first, const std::filesystem::pat
     }
     // Both resolutions are always attempted, so that the file system sees the same requests whatever
     // the first one's outcome.
-    const auto first_resolved = resolved_path(first);
-    const auto second_resolved = resolved_path(second);
+    const auto first_resolved = resolved(first);
+    const auto second_resolved = resolved(second);
     return first_resolved && second_resolved && equal_as_written(*first_resolved, *second_resolved);
 }
 

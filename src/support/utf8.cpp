@@ -108,6 +108,17 @@ std::string decode_lossy(std::string_view bytes) {
     return text;
 }
 
+bool is_valid(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const Sequence sequence = next_sequence(bytes);
+        if (!sequence.valid) {
+            return false;
+        }
+        bytes.remove_prefix(sequence.length);
+    }
+    return true;
+}
+
 std::string decode_utf16_lossy(std::u16string_view units) {
     std::string text;
     text.reserve(units.size());
@@ -143,13 +154,12 @@ std::string path_text(const std::filesystem::path& path) {
     return native_text(path.native());
 }
 
-std::filesystem::path path_from_utf8(std::string_view text) {
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
-        return std::filesystem::path(text);
-    } else {
-        const std::string valid = decode_lossy(text);
-        return std::filesystem::path(std::u8string(valid.begin(), valid.end()));
+std::optional<std::filesystem::path> path_from_text(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos || !is_valid(text)) {
+        return std::nullopt;
     }
+    // Built from char8_t, the text is read as UTF-8 on every platform, not in a local code page.
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 } // namespace vant::utf8

@@ -5,12 +5,16 @@
 // and everything valid is kept byte for byte.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vant::utf8 {
 
 std::string decode_lossy(std::string_view bytes);
+
+// Whether the bytes are UTF-8 text as they stand, with nothing to replace.
+bool is_valid(std::string_view bytes);
 
 // The same for UTF-16 code units, where only an unpaired surrogate is invalid; paths are UTF-16 on
 // Windows.
@@ -19,9 +23,9 @@ std::string decode_utf16_lossy(std::u16string_view units);
 // A path's native form as text, with the same replacement.
 std::string path_text(const std::filesystem::path& path);
 
-// The path that UTF-8 text names. Narrow native paths take the bytes as they are; wide ones (Windows)
-// take the text converted, each invalid sequence as U+FFFD, where a plain std::string would be read
-// in the ANSI code page, byte by byte.
-std::filesystem::path path_from_utf8(std::string_view text);
+// The path that a UTF-8 text names, or nothing when no path can: the text holds a NUL, which would
+// end it early for the operating system, or is no valid UTF-8. The text is read as UTF-8 on every
+// platform, where Windows would read a plain string in its ANSI code page, byte by byte.
+std::optional<std::filesystem::path> path_from_text(std::string_view text);
 
 } // namespace vant::utf8

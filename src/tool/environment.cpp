@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> home_directory() {
 #endif
     for (const char* name : candidates) {
         if (auto value = variable(name)) {
-            return utf8::path_from_utf8(*value);
+            return utf8::path_from_text(*value);
         }
     }
     return std::nullopt;
@@ -41,9 +41,16 @@ std::optional<Environment> read_environment() {
     if (!home) {
         return std::nullopt;
     }
-    auto qel_home = variable("QEL_HOME");
+    auto qel_home = *home / ".qel";
+    if (const auto named = variable("QEL_HOME")) {
+        auto path = utf8::path_from_text(*named);
+        if (!path) {
+            return std::nullopt;
+        }
+        qel_home = std::move(*path);
+    }
     return Environment{
-        .locations = {.home = *home, .qel_home = qel_home ? utf8::path_from_utf8(*qel_home) : *home / ".qel"},
+        .locations = {.home = std::move(*home), .qel_home = std::move(qel_home)},
         .switches = {.handoff_child = switched_on("VANT_HANDOFF_CHILD"),
                      .under_wrapper = switched_on("VANT_UNDER_WRAPPER"),
                      .trampoline_guard = switched_on("QEL_TRAMPOLINE_GUARD")},

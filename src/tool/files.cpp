@@ -2,41 +2,69 @@
 
 #include "tool/platform/process.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 
 namespace vant::tool {
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-    // A directory or device where a file belongs reads as no file, not as a failure to stop on.
+namespace {
+
+// A file stream reports no error code; the C library beneath it leaves one in errno.
+std::error_code stream_error() {
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+} // namespace
+
+Expected<std::string, std::error_code> read_file(const std::filesystem::path& path, std::uintmax_t limit) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return Unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
     }
+    if (error) {
+        return Unexpected(error);
+    }
+    // A directory, device or pipe where a file belongs is no file to read: a pipe would never end.
+    if (!std::filesystem::is_regular_file(status)) {
+        return Unexpected(std::make_error_code(
+            std::filesystem::is_directory(status) ? std::errc::is_a_directory : std::errc::invalid_argument));
+    }
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return Unexpected(error);
+    }
+    if (size > limit) {
+        return Unexpected(std::make_error_code(std::errc::file_too_large));
+    }
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return std::nullopt;
+        return Unexpected(stream_error());
     }
-    // Copying the buffer fails when it copies nothing, so an empty file is told apart first.
-    std::ostringstream content;
-    if (file.peek() != std::ifstream::traits_type::eof() && !(content << file.rdbuf())) {
-        return std::nullopt;
+    // Read as much as there was when the size was taken, so a file that grows meanwhile cannot make
+    // this read more than the limit.
+    std::string content(static_cast<std::size_t>(size), '\0');
+    file.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (file.bad()) {
+        return Unexpected(stream_error());
     }
-    return file.bad() ? std::nullopt : std::optional(std::move(content).str());
+    content.resize(static_cast<std::size_t>(file.gcount()));
+    return content;
 }
 
 Outcome write_file_atomically(const std::filesystem::path& path, std::string_view content) {
     auto staging = path;
-    staging.replace_filename("." + path.filename().string() + "." +
-                             std::to_string(platform::current_process_id()));
+    staging.replace_filename(fmt::format(".{}.{}", path.filename().string(), platform::current_process_id()));
     {
         errno = 0;
         std::ofstream file(staging, std::ios::binary | std::ios::trunc);
         file.write(content.data(), static_cast<std::streamsize>(content.size()));
         file.close();
         if (!file) {
-            const std::error_code error(errno != 0 ? errno : EIO, std::generic_category());
+            const auto error = stream_error();
             std::error_code ignored;
             std::filesystem::remove(staging, ignored);
             return Unexpected(error);
@@ -63,6 +91,15 @@ Outcome make_directories(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
     return outcome_of(error);
+}
+
+Outcome touch(const std::filesystem::path& path) {
+    errno = 0;
+    const std::ofstream file(path, std::ios::binary | std::ios::app);
+    if (!file) {
+        return Unexpected(stream_error());
+    }
+    return Done{};
 }
 
 } // namespace vant::tool

@@ -1,5 +1,7 @@
 #include "tool/live_agent_record.hpp"
 
+#include "tool/json_record.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -17,20 +19,19 @@ bool holds_ids(const nlohmann::ordered_json& document) {
 } // namespace
 
 Expected<LiveAgentRecord, std::string> LiveAgentRecord::load(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error) && !error) {
+    auto document = read_record(file);
+    if (!document) {
+        return Unexpected(fmt::format("cannot read the live-agent record {}: {}; left as it is",
+                                      file.string(), document.error()));
+    }
+    if (!*document) {
         return LiveAgentRecord(file, {{"ids", nlohmann::ordered_json::array()}, {"last_used", ""}});
     }
-    const auto text = read_file(file);
-    if (!text) {
-        return Unexpected(fmt::format("cannot read the live-agent record {}", file.string()));
-    }
-    auto document = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!document.is_object() || !holds_ids(document)) {
+    if (!holds_ids(**document)) {
         return Unexpected(
             fmt::format("the live-agent record {} is not a list of ids; left as it is", file.string()));
     }
-    return LiveAgentRecord(file, std::move(document));
+    return LiveAgentRecord(file, std::move(**document));
 }
 
 std::vector<std::string> LiveAgentRecord::ids() const {

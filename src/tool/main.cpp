@@ -5,10 +5,9 @@
 #include "tool/commands/commands.hpp"
 #include "tool/environment.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/output.hpp"
 #include "tool/platform/process.hpp"
 #include "tool/startup_handoff.hpp"
-
-#include <fmt/format.h>
 
 #include <string>
 #include <variant>
@@ -26,20 +25,24 @@ int report(const cli::Error& error) {
     switch (error.kind()) {
     case cli::ErrorKind::display_help:
     case cli::ErrorKind::display_version:
-        fmt::print("{}", error.rendered());
+        print_to(stdout, "{}", error.rendered());
+        if (!all_written(stdout)) {
+            print_to(stderr, "vant: the text could not be written to standard output\n");
+            return exit_output_failed;
+        }
         return exit_success;
     default:
-        fmt::print(stderr, "{}", error.rendered());
+        print_to(stderr, "{}", error.rendered());
         return exit_usage;
     }
 }
 
 int unavailable(const cli::Commands& command) {
-    fmt::print(stderr, "vant: not available in this build: {}\n", debug::to_string(command));
+    print_to(stderr, "vant: not available in this build: {}\n", debug::to_string(command));
     return exit_unavailable;
 }
 
-int run(const cli::Commands& command, const Environment& environment) {
+int run(const cli::Commands& command, const Environment& environment, bool handoff_pending) {
     const auto live = [&](const cli::LiveCommands& live_command) {
         return std::visit(
             Overloaded{
@@ -49,14 +52,15 @@ int run(const cli::Commands& command, const Environment& environment) {
             },
             live_command.value);
     };
-    return std::visit(Overloaded{
-                          [&](const cli::Commands::List& list) { return run_list(list, environment); },
-                          [&](const cli::Commands::Whoami&) { return run_whoami(environment); },
-                          [&](const cli::Commands::Poll& poll) { return run_poll(poll, environment); },
-                          [&](const cli::Commands::Live& nested) { return live(nested.command); },
-                          [&](const auto&) { return unavailable(command); },
-                      },
-                      command.value);
+    return std::visit(
+        Overloaded{
+            [&](const cli::Commands::List& list) { return run_list(list, environment); },
+            [&](const cli::Commands::Whoami&) { return run_whoami(environment); },
+            [&](const cli::Commands::Poll& poll) { return run_poll(poll, environment, handoff_pending); },
+            [&](const cli::Commands::Live& nested) { return live(nested.command); },
+            [&](const auto&) { return unavailable(command); },
+        },
+        command.value);
 }
 
 } // namespace
@@ -66,10 +70,10 @@ int main(int argc, char** argv) {
     using namespace vant::tool;
     platform::write_standard_streams_as_bytes();
     const auto environment = read_environment();
-    if (environment && !environment->switches.trampoline_guard) {
-        if (const auto target = pending_handoff(environment->locations)) {
-            trampoline(*target, argv);
-        }
+    // Read once: a run that is not handed over may still have to defer to the handoff.
+    const auto handoff = environment ? pending_handoff(environment->locations) : std::nullopt;
+    if (handoff && !environment->switches.trampoline_guard) {
+        trampoline(*handoff, argv);
     }
 
     const auto parsed = vant::cli::parse_cli(platform::program_arguments(argc, argv));
@@ -77,12 +81,12 @@ int main(int argc, char** argv) {
         return report(parsed.error());
     }
     if (!parsed->command) {
-        fmt::print(stderr, "vant: no sub-command given; see vant --help\n");
+        print_to(stderr, "vant: no sub-command given; see vant --help\n");
         return exit_usage;
     }
     if (!environment) {
-        fmt::print(stderr, "vant: no home directory: set HOME\n");
+        print_to(stderr, "vant: no home directory: set HOME\n");
         return exit_refused;
     }
-    return run(*parsed->command, *environment);
+    return run(*parsed->command, *environment, handoff.has_value());
 }

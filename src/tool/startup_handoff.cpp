@@ -5,31 +5,45 @@
 #include "handoff/same_file.hpp"
 #include "support/utf8.hpp"
 #include "tool/files.hpp"
+#include "tool/output.hpp"
 #include "tool/platform/process.hpp"
-
-#include <fmt/format.h>
 
 #include <cstdio>
 
 namespace vant::tool {
 
+namespace {
+
+// Far beyond any host's manifest, which lists a few entries per installed plugin.
+constexpr std::uintmax_t manifest_size_limit = std::uintmax_t{64} << 20;
+
+} // namespace
+
 std::optional<std::filesystem::path> pending_handoff(const Locations& locations) {
-    const auto text = read_file(handoff::manifest_path(locations.home));
+    const auto manifest_file = handoff::manifest_path(locations.home);
+    const auto text = read_file(manifest_file, manifest_size_limit);
     if (!text) {
+        if (text.error() == std::errc::file_too_large) {
+            print_to(stderr, "vant: ignoring {}: larger than {} MiB\n", manifest_file.string(),
+                     manifest_size_limit >> 20);
+        }
         return std::nullopt;
     }
-    const auto manifest = nlohmann::ordered_json::parse(*text, nullptr, false);
-    const auto install_path = handoff::install_path_from_manifest(manifest);
+    const auto manifest = handoff::parse_manifest(*text);
+    if (!manifest) {
+        return std::nullopt;
+    }
+    const auto install_path = handoff::install_path_from_manifest(*manifest);
     if (!install_path) {
         return std::nullopt;
     }
     // A relative directory would be looked up from wherever the user stands, so any checkout could
     // plant the executable that takes over; the host always records absolute paths.
-    const std::filesystem::path install_dir = utf8::path_from_utf8(*install_path);
-    if (!install_dir.is_absolute()) {
+    const auto install_dir = utf8::path_from_text(*install_path);
+    if (!install_dir || !install_dir->is_absolute()) {
         return std::nullopt;
     }
-    auto candidate = install_dir / handoff::executable_file_name;
+    auto candidate = *install_dir / handoff::executable_file_name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(candidate, error) ||
         handoff::is_same_file(candidate, platform::current_executable())) {
@@ -39,10 +53,10 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
 }
 
 void trampoline(const std::filesystem::path& target, char** arguments) {
-    fmt::print(stderr, "HANDOFF: trampoline -> {}\n", target.string());
+    print_to(stderr, "HANDOFF: trampoline -> {}\n", target.string());
     std::fflush(stderr);
     const auto failure = platform::continue_in(target, arguments, {{"QEL_TRAMPOLINE_GUARD", "1"}});
-    fmt::print(stderr, "trampoline {} failed: {}\n", failure.step, failure.reason);
+    print_to(stderr, "trampoline {} failed: {}\n", failure.step, failure.reason);
 }
 
 } // namespace vant::tool

@@ -12,7 +12,7 @@ namespace vant::tool {
 
 // The executable a run would be handed to, when there is one: `vant` in the install directory of
 // the plugin, present, and not the executable that runs now. A manifest that is missing, not
-// JSON, or of another shape simply means there is none.
+// JSON, or of another shape simply means there is none; one too large to read is also reported.
 std::optional<std::filesystem::path> pending_handoff(const Locations& locations);
 
 // Says so on standard error and continues this run in `target` with the same arguments, guarded

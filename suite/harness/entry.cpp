@@ -118,6 +118,7 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
     Selection selection = select_tests(tests, options);
     const std::size_t threads = options.test_threads.value_or(processor_count());
     const ReportSettings report{
+        .suite_name = program,
         .format = options.format,
         .color = use_color(options.color, console),
         .quiet = options.quiet,

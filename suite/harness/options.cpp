@@ -104,8 +104,10 @@ constexpr std::pair<std::string_view, SetValue> valued[] = {
              line.format = Format::terse;
          } else if (value == "json") {
              line.format = Format::json;
+         } else if (value == "junit") {
+             line.format = Format::junit;
          } else {
-             return Problem(fmt::format("--format must be pretty, terse or json, not '{}'", value));
+             return Problem(fmt::format("--format must be pretty, terse, json or junit, not '{}'", value));
          }
          return Done{};
      }},
@@ -283,7 +285,8 @@ Options:
         --test-threads N  run at most N tests at once (N > 0; default: one per processor)
         --nocapture       let tests print directly instead of capturing their output
         --show-output     show the captured output of passing tests too
-        --format FORMAT   report as pretty, terse or json (default: pretty)
+        --format FORMAT   report as pretty, terse, json or junit (default: pretty); junit writes one
+                          JUnit XML document when the run ends
         --color WHEN      colour the report: auto, always or never (default: auto)
         --shuffle         run the tests in a random order; the seed is shown
         --shuffle-seed N  run the tests in the random order of seed N (implies --shuffle)

@@ -18,7 +18,7 @@
 
 namespace vant::harness {
 
-enum class Format { pretty, terse, json };
+enum class Format { pretty, terse, json, junit };
 enum class ColorChoice { automatic, always, never };
 // Which of the tests marked ignored run: none of them, only they, or they as well as the rest.
 enum class IgnoredTests { skip, only, include };

@@ -10,6 +10,8 @@ std::unique_ptr<Reporter> make_reporter(const ReportSettings& settings, std::ost
         return terse_reporter(settings, out);
     case Format::json:
         return json_reporter(settings, out);
+    case Format::junit:
+        return junit_reporter(settings, out);
     case Format::pretty:
         break;
     }

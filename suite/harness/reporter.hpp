@@ -7,11 +7,13 @@
 #include "harness/results.hpp"
 #include "harness/test_case.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace vant::harness {
 
@@ -25,11 +27,14 @@ class Reporter {
 
     virtual void run_started(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) = 0;
     virtual void test_started(const TestCase& test) = 0;
+    // Once per test that is still running after `running_for`.
+    virtual void test_running_long(const TestCase& test, std::chrono::seconds running_for) = 0;
     virtual void test_finished(const TestResult& result) = 0;
     virtual void run_finished(const RunSummary& summary) = 0;
 };
 
 struct ReportSettings {
+    std::string suite_name = "tests"; // the program's name
     Format format = Format::pretty;
     bool color = false;
     bool quiet = false;

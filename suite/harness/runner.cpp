@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,7 +38,8 @@ Verdict call(TestFunction function) {
     try {
         return function();
     } catch (const TestStop& stop) {
-        return Unexpected(stop.message());
+        return Unexpected(
+            fmt::format("{}\n  at {}:{}", stop.message(), stop.where().file_name(), stop.where().line()));
     } catch (const std::exception& error) {
         return Unexpected(fmt::format("the test ended with an exception: {}", error.what()));
     } catch (...) {
@@ -88,9 +91,16 @@ class Completions {
         arrived_.notify_one();
     }
 
-    std::pair<std::size_t, TestResult> wait_for_next() {
+    // The next result to arrive, or nothing if none has by the deadline.
+    std::optional<std::pair<std::size_t, TestResult>>
+    wait_for_next(std::optional<Clock::time_point> deadline) {
         std::unique_lock lock(mutex_);
-        arrived_.wait(lock, [this] { return !done_.empty(); });
+        const auto arrived = [this] { return !done_.empty(); };
+        if (!deadline) {
+            arrived_.wait(lock, arrived);
+        } else if (!arrived_.wait_until(lock, *deadline, arrived)) {
+            return std::nullopt;
+        }
         std::pair<std::size_t, TestResult> next = std::move(done_.front());
         done_.pop_front();
         return next;
@@ -149,16 +159,31 @@ class Run {
                 completions_.push(slot, execute(test, capture));
             });
             ++running_;
+            notice_due_.emplace(slot, Clock::now() + settings_.long_running_notice);
         } catch (const std::system_error& error) {
             record(result_of(test, Outcome::failed, fmt::format("no thread for the test: {}", error.what())));
         }
     }
 
+    // Waits for the next result; meanwhile says once of each test that runs past the notice time
+    // that it does.
     void collect_one() {
-        auto [slot, result] = completions_.wait_for_next();
-        threads_[slot].join();
-        --running_;
-        record(std::move(result));
+        for (;;) {
+            const auto first_due =
+                std::ranges::min_element(notice_due_, {}, [](const auto& due) { return due.second; });
+            const auto deadline =
+                first_due == notice_due_.end() ? std::nullopt : std::optional(first_due->second);
+            if (auto done = completions_.wait_for_next(deadline)) {
+                auto& [slot, result] = *done;
+                threads_[slot].join();
+                notice_due_.erase(slot);
+                --running_;
+                record(std::move(result));
+                return;
+            }
+            reporter_.test_running_long(*plan_[first_due->first].test, settings_.long_running_notice);
+            notice_due_.erase(first_due);
+        }
     }
 
     void record(TestResult result) {
@@ -185,6 +210,7 @@ class Run {
     std::vector<std::thread> threads_;
     Completions completions_;
     std::size_t running_ = 0;
+    std::map<std::size_t, Clock::time_point> notice_due_; // by slot, until given or the test ends
     RunSummary summary_;
 };
 

@@ -1,6 +1,12 @@
 #include "process/command.hpp"
 
+#include "support/utf8.hpp"
+
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace vant::process {
 
@@ -27,6 +33,44 @@ Command& Command::env(std::string name, std::string value) {
 Command& Command::time_limit(std::chrono::milliseconds limit) {
     time_limit_ = limit;
     return *this;
+}
+
+namespace {
+
+// Single quotes keep everything but a single quote, which is closed, escaped and reopened.
+std::string shell_word(std::string_view word) {
+    constexpr std::string_view safe_marks = "@%+=:,./_-";
+    const bool plain = !word.empty() && std::ranges::all_of(word, [&](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               safe_marks.find(c) != std::string_view::npos;
+    });
+    if (plain) {
+        return std::string(word);
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'') {
+            quoted += R"('\'')";
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+} // namespace
+
+std::string command_line(const Command& command) {
+    std::vector<std::string> words;
+    for (const EnvironmentVariable& variable : command.environment()) {
+        words.push_back(fmt::format("{}={}", variable.name, shell_word(variable.value)));
+    }
+    words.push_back(shell_word(utf8::path_text(command.program())));
+    for (const std::string& argument : command.arguments()) {
+        words.push_back(shell_word(argument));
+    }
+    return fmt::format("{}", fmt::join(words, " "));
 }
 
 } // namespace vant::process

@@ -43,4 +43,8 @@ class Command {
     std::optional<std::chrono::milliseconds> time_limit_;
 };
 
+// The command as a POSIX shell would read it, for people: its variables, the program and the arguments,
+// each quoted where it must be.
+std::string command_line(const Command& command);
+
 } // namespace vant::process

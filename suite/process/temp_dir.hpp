@@ -2,17 +2,22 @@
 
 // A directory of one's own under the system's temporary directory, with a unique, random name. It
 // is removed with everything in it when released, on a test's failure as on its success; a removal
-// that fails (a file still held open) is ignored and leaves the directory behind.
+// that fails (a file still held open) is ignored and leaves the directory behind. While it exists it
+// is in the live register, so that an interrupted run removes it too.
 
+#include "process/live_register.hpp"
 #include "support/expected.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace vant::process {
 
 class TempDir {
   public:
+    // The path is absolute, whatever the system's temporary directory is set to. Refused once the run
+    // is interrupted.
     static Expected<TempDir, std::error_code> create();
 
     TempDir(TempDir&& other) noexcept;
@@ -24,12 +29,14 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
 
   private:
-    explicit TempDir(std::filesystem::path path)
-        : path_(std::move(path)) {}
+    TempDir(std::filesystem::path path, Registration registration)
+        : path_(std::move(path))
+        , registration_(std::move(registration)) {}
 
     void remove() noexcept;
 
     std::filesystem::path path_; // empty once moved from
+    std::optional<Registration> registration_;
 };
 
 } // namespace vant::process

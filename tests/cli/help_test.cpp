@@ -1,7 +1,8 @@
 // What the tool answers for help and version: the help lists the visible sub-commands in
 // definition order, by name alone, and every way of asking for a command's help gives the same text.
 
-#include "cli/parse_cli.hpp"
+#include "cli/definition.hpp"
+#include "cli/error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,23 @@
 namespace vant::cli {
 namespace {
 
-// The text of a help or version request; a test failure for anything else.
+// The text of a help or version request; a test failure for anything else. The help is wrapped to
+// a fixed width, whatever terminal runs the tests.
 std::string answer(std::vector<std::string> words, ErrorKind kind = ErrorKind::display_help) {
     words.insert(words.begin(), "vant");
-    const auto cli = parse_cli(std::move(words));
-    if (cli.has_value()) {
-        ADD_FAILURE() << "parsed to " << debug::to_string(cli->command);
+    auto vant = build_cli_definition();
+    vant.wrap_help_at(100);
+    const auto matched = std::move(vant).match(std::move(words));
+    if (matched.has_value()) {
+        ADD_FAILURE() << "matched instead";
         return {};
     }
-    EXPECT_EQ(cli.error().kind(), kind) << cli.error().message();
-    return cli.error().rendered();
+    EXPECT_EQ(matched.error().kind(), kind) << matched.error().message();
+    return matched.error().rendered();
 }
 
-// The first word of each line of the help's list of sub-commands.
+// The names in the help's list of sub-commands: the first word of each entry, where lines that
+// carry on a wrapped description start further in.
 std::vector<std::string> listed_subcommands(const std::string& help) {
     std::istringstream lines(help);
     std::string line;
@@ -30,7 +35,9 @@ std::vector<std::string> listed_subcommands(const std::string& help) {
     }
     std::vector<std::string> names;
     while (std::getline(lines, line) && !line.empty()) {
-        std::istringstream(line) >> names.emplace_back();
+        if (!line.starts_with("   ")) {
+            std::istringstream(line) >> names.emplace_back();
+        }
     }
     return names;
 }
@@ -57,6 +64,36 @@ TEST(Help, TopLevelStartsWithTheAboutTextAndListsVisibleSubcommandsInOrder) {
     EXPECT_NE(help.find("  ring                        Send a message and wait for reply (alias: ask)\n"),
               std::string::npos)
         << help;
+    EXPECT_NE(help.find("  -h, --help  "), std::string::npos) << help;
+    EXPECT_NE(help.find("  -V, --version  "), std::string::npos) << help;
+}
+
+// Wrapping only breaks lines between words: with every run of blanks made one space, each text
+// reads as declared.
+TEST(Help, WrappedDescriptionsKeepTheirTextWordForWord) {
+    const auto spaced = [](const std::string& help) {
+        std::string joined;
+        for (const char c : help) {
+            const bool blank = c == ' ' || c == '\n';
+            if (!blank || !joined.ends_with(' ')) {
+                joined += blank ? ' ' : c;
+            }
+        }
+        return joined;
+    };
+    EXPECT_NE(spaced(answer({"poll", "--help"}))
+                  .find(" --parent PARENT Phase 25.4 D-01/D-02: explicit parent id for nested perch-path "
+                        "composition. When set, perch-path writes (info.json, ready, status, inbox/) land "
+                        "under `vantery/<parent>/nested/<id>/`. When omitted, behavior is unchanged (flat). "
+                        "Passed by the Psyche wrapper at `src/live/wrapper/mod::poll_psyche`. See "
+                        "`.planning/phases/25.4-.../25.4-CONTEXT.md` (D-02, D-04) --once "),
+              std::string::npos);
+    EXPECT_NE(spaced(answer({"--help"}))
+                  .find(" list List active perches. Default emits one terse line per agent (TAG:id). Pass "
+                        "--verbose for the full info.json dump and pending counts. Use --all to include "
+                        "offline, --offline for offline-only, --here to filter by current repo (matched via "
+                        "info.json.project_history overlap) whoami "),
+              std::string::npos);
 }
 
 TEST(Help, LiveListsItsSubcommandsInOrder) {

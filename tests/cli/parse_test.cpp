@@ -8,6 +8,8 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace vant::cli {
 namespace {
 
@@ -85,6 +87,11 @@ TEST(ParseCli, PerchAndMessageSubcommands) {
         {{"list"}, R"(Some(List { all: false, offline: false, here: false, verbose: false }))"},
         {{"list", "--offline", "--here", "--verbose"},
          R"(Some(List { all: false, offline: true, here: true, verbose: true }))"},
+        // `--opt=` gives the empty value; after `=`, a value may look like an option.
+        {{"poll", "a", "--session-id=", "--parent=--once"},
+         R"(Some(Poll { id: "a", mode: "listen", setup: false, live: false, psyche: false, timeout: 500, session_id: Some(""), pulse_interval: None, parent: Some("--once"), once: false }))"},
+        // After `--`, a dashed word is a value.
+        {{"setup", "--", "-5"}, R"(Some(Setup { id: "-5", mode: "listen" }))"},
     });
     expect_rejected({
         {{"setup"}, ErrorKind::missing_required_argument},
@@ -94,11 +101,23 @@ TEST(ParseCli, PerchAndMessageSubcommands) {
         {{"poll", "a", "--timeout", "18446744073709551616"}, ErrorKind::invalid_value},
         {{"poll", "a", "--timeout", "abc"}, ErrorKind::invalid_value},
         {{"poll", "a", "--timeout", "0x10"}, ErrorKind::invalid_value},
-        {{"poll", "a", "--timeout", "-1"}, ErrorKind::invalid_value},
+        {{"poll", "a", "--timeout=-1"}, ErrorKind::invalid_value},
+        {{"poll", "a", "--timeout="}, ErrorKind::invalid_value},
         {{"poll", "a", "--timeout", "++1"}, ErrorKind::invalid_value},
         {{"poll", "a", "--pulse-interval", "18446744073709551616"}, ErrorKind::invalid_value},
         {{"poll", "a", "--timeout"}, ErrorKind::wrong_number_of_values},
-        {{"poll", "a", "--timeout", "1", "--timeout", "2"}, ErrorKind::wrong_number_of_values},
+        // An option whose next word looks like an option has no value.
+        {{"poll", "a", "--session-id", "--once"}, ErrorKind::wrong_number_of_values},
+        {{"poll", "a", "--timeout", "-1"}, ErrorKind::wrong_number_of_values},
+        // A flag takes no value, whatever it is.
+        {{"poll", "a", "--once=true"}, ErrorKind::wrong_number_of_values},
+        // Any argument but a list is given once.
+        {{"poll", "a", "--timeout", "1", "--timeout", "2"}, ErrorKind::argument_conflict},
+        {{"poll", "a", "--once", "--once"}, ErrorKind::argument_conflict},
+        {{"list", "--verbose", "--verbose"}, ErrorKind::argument_conflict},
+        // Before the first value, a dashed word is an option, and these name none.
+        {{"setup", "-5"}, ErrorKind::unknown_argument},
+        {{"setup", "--!x"}, ErrorKind::unknown_argument},
         {{"list", "--all", "--offline"}, ErrorKind::argument_conflict},
         {{"list", "--offline", "--all"}, ErrorKind::argument_conflict},
         {{"list", "--all=false"}, ErrorKind::wrong_number_of_values},
@@ -140,6 +159,10 @@ TEST(ParseCli, AgentSessionSyncAndAlarmSubcommands) {
         // Message words arrive as typed: no list splitting, no Windows-style options, no separators.
         {{"new-alarm", "a", "b", "/tmp/f", "[w,x]", "-5", "--"},
          R"(Some(NewAlarm { self_id: "a", time_spec: "b", message_file: None, message: ["/tmp/f", "[w,x]", "-5", "--"] }))"},
+        {{"new-alarm", "s", "t", "--", "-5", "-!"},
+         R"(Some(NewAlarm { self_id: "s", time_spec: "t", message_file: None, message: ["-5", "-!"] }))"},
+        {{"sync-pull-async", "--agent="}, R"(Some(SyncPullAsync { agent: "", project: None }))"},
+        {{"sync-pull-async", "--agent", ""}, R"(Some(SyncPullAsync { agent: "", project: None }))"},
     });
     expect_rejected({
         {{"whoami", "x"}, ErrorKind::unknown_argument},
@@ -155,7 +178,13 @@ TEST(ParseCli, AgentSessionSyncAndAlarmSubcommands) {
         {{"stop", "--agent", "a"}, ErrorKind::unknown_argument},
         {{"new-alarm", "a"}, ErrorKind::missing_required_argument},
         {{"new-alarm", "a", "b", "--message-file"}, ErrorKind::wrong_number_of_values},
+        {{"new-alarm", "s", "t", "--message-file", "--help"}, ErrorKind::wrong_number_of_values},
+        {{"new-alarm", "s", "t", "-5"}, ErrorKind::unknown_argument},
+        {{"new-alarm", "s", "t", "-!"}, ErrorKind::unknown_argument},
+        {{"stop", "--all", "--all"}, ErrorKind::argument_conflict},
         {{"new-alarm", "a", "b", "--message-file", "", "w"}, ErrorKind::invalid_value},
+        // A path is UTF-8 text, so that it names the same file on every platform.
+        {{"new-alarm", "a", "b", "--message-file", "caf\xC3"}, ErrorKind::invalid_value},
         {{"version-remind"}, ErrorKind::missing_required_argument},
     });
 }
@@ -187,13 +216,17 @@ TEST(ParseCli, HookWrapperAndDiagnosticSubcommands) {
         {{"_psyche-wrapper", "a", "1", "2"}, ErrorKind::missing_required_argument},
         {{"_psyche-wrapper", "a", "1", "2", "s", "1", "x"}, ErrorKind::unknown_argument},
         {{"_psyche-wrapper", "a", "1", "4294967296", "s"}, ErrorKind::invalid_value},
-        {{"_psyche-wrapper", "a", "1", "-1", "s"}, ErrorKind::invalid_value},
+        {{"_psyche-wrapper", "a", "1", "--", "-1", "s"}, ErrorKind::invalid_value},
+        {{"_psyche-wrapper", "a", "1", "-1", "s"}, ErrorKind::unknown_argument},
         {{"_psyche-wrapper", "a", "18446744073709551616", "2", "s"}, ErrorKind::invalid_value},
-        {{"_psyche-wrapper", "a", "-1", "2", "s"}, ErrorKind::invalid_value},
+        {{"_psyche-wrapper", "a", "--", "-1", "2", "s"}, ErrorKind::invalid_value},
         {{"_psyche-wrapper", "a", "480", "thirty", "s"}, ErrorKind::invalid_value},
         {{"_spine-wrapper", "s"}, ErrorKind::missing_required_argument},
         {{"_touch-wrapper", "s", "t", "u"}, ErrorKind::unknown_argument},
         {{"doctor", "--fix", "x"}, ErrorKind::unknown_argument},
+        {{"doctor", "--fix=true"}, ErrorKind::wrong_number_of_values},
+        {{"doctor", "--fix="}, ErrorKind::wrong_number_of_values},
+        {{"doctor", "--fix=1"}, ErrorKind::wrong_number_of_values},
         {{"_echo-commune", "u", "s"}, ErrorKind::missing_required_argument},
         {{"_echo-commune", "--fix", "u", "s", "p"}, ErrorKind::unknown_argument},
     });
@@ -227,12 +260,21 @@ TEST(ParseCli, LiveSubcommands) {
          R"(Some(Live { command: Signoff { id: "a", has_psyche: Some("b"), message: Some("c") } }))"},
         {{"live", "signoff", "a", "b", "--message", "c"},
          R"(Some(Live { command: Signoff { id: "a", has_psyche: Some("b"), message: Some("c") } }))"},
+        // A short option's value follows its `=` as a long option's does, or its name.
+        {{"live", "signoff", "a", "-m=x"},
+         R"(Some(Live { command: Signoff { id: "a", has_psyche: None, message: Some("x") } }))"},
+        {{"live", "signoff", "a", "-mx"},
+         R"(Some(Live { command: Signoff { id: "a", has_psyche: None, message: Some("x") } }))"},
+        {{"live", "signoff", "a", "-m="},
+         R"(Some(Live { command: Signoff { id: "a", has_psyche: None, message: Some("") } }))"},
         {{"live", "amend-signoff", "a"},
          R"(Some(Live { command: AmendSignoff { self_id: "a", message: [] } }))"},
         {{"live", "amend-signoff", "a", "one", "two"},
          R"(Some(Live { command: AmendSignoff { self_id: "a", message: ["one", "two"] } }))"},
         {{"live", "amend-signoff", "a", "note", "--all", "-m", "x"},
          R"(Some(Live { command: AmendSignoff { self_id: "a", message: ["note", "--all", "-m", "x"] } }))"},
+        {{"live", "amend-signoff", "a", "--", "-5"},
+         R"(Some(Live { command: AmendSignoff { self_id: "a", message: ["-5"] } }))"},
         {{"live", "fork", "a", "b"},
          R"(Some(Live { command: Fork { src: "a", new_id: "b", period: None, pulse_psyche: false } }))"},
         {{"live", "pick-spec"}, "Some(Live { command: PickSpec { resolve: None } })"},
@@ -252,20 +294,27 @@ TEST(ParseCli, LiveSubcommands) {
         {{"live", "list-psyches", "a"}, ErrorKind::unknown_argument},
         {{"live", "suppress-drift", "a"}, ErrorKind::missing_required_argument},
         {{"live", "signoff", "a", "-m"}, ErrorKind::wrong_number_of_values},
+        {{"live", "signoff", "a", "-m", "--all"}, ErrorKind::wrong_number_of_values},
+        {{"live", "signoff", "a", "-m", "x", "--message", "y"}, ErrorKind::argument_conflict},
         {{"signoff", "a", "b", "-m", "c"}, ErrorKind::unknown_argument},
         // Before the message has a word, a dashed word is still an option.
         {{"live", "amend-signoff", "a", "--all"}, ErrorKind::unknown_argument},
+        {{"live", "amend-signoff", "a", "-5"}, ErrorKind::unknown_argument},
+        {{"live", "amend-signoff", "a", "--!x"}, ErrorKind::unknown_argument},
         {{"live", "fork", "a"}, ErrorKind::missing_required_argument},
         {{"live", "fork", "a", "b", "--resolve", "x"}, ErrorKind::unknown_argument},
         {{"live", "pick-spec", "x"}, ErrorKind::unknown_argument},
         {{"live", "--"}, ErrorKind::missing_subcommand},
         // A word nothing takes is named, also where something is missing too.
-        {{"live", "nope"}, ErrorKind::unknown_argument},
+        {{"live", "nope"}, ErrorKind::invalid_subcommand},
         {{"send", "-x"}, ErrorKind::unknown_argument},
     });
 }
 
 TEST(ParseCli, FrameAnswersRequestsAndRejectsUnknownWords) {
+    expect_accepted({
+        {{"--"}, "None"},
+    });
     expect_rejected({
         {{}, ErrorKind::display_help},
         {{"live"}, ErrorKind::display_help},
@@ -277,8 +326,15 @@ TEST(ParseCli, FrameAnswersRequestsAndRejectsUnknownWords) {
         {{"help", "nosuch"}, ErrorKind::invalid_subcommand},
         {{"-V"}, ErrorKind::display_version},
         {{"--version"}, ErrorKind::display_version},
-        {{"zephro"}, ErrorKind::unknown_argument},
-        {{"Whoami"}, ErrorKind::unknown_argument},
+        {{"--help=x"}, ErrorKind::wrong_number_of_values},
+        {{"zephro"}, ErrorKind::invalid_subcommand},
+        {{"Whoami"}, ErrorKind::invalid_subcommand},
+        // After `--` every word is a value, and neither `vant` nor `live` takes one.
+        {{"--", "whoami"}, ErrorKind::unknown_argument},
+        {{"--", "setup", "a"}, ErrorKind::unknown_argument},
+        {{"--", "live", "start", "a"}, ErrorKind::unknown_argument},
+        {{"--", "live"}, ErrorKind::unknown_argument},
+        {{"live", "--", "start"}, ErrorKind::unknown_argument},
         {{"whoami", "-V"}, ErrorKind::unknown_argument},
         // One sub-command per command: a second name is an unexpected word.
         {{"list", "whoami"}, ErrorKind::unknown_argument},
@@ -288,16 +344,44 @@ TEST(ParseCli, FrameAnswersRequestsAndRejectsUnknownWords) {
 TEST(ParseCli, FaultsNameTheWordsAsTypedAndShowTheUsageOfTheirCommand) {
     const auto unexpected = parse_words({"signoff", "a", "b", "-m", "c"});
     ASSERT_FALSE(unexpected.has_value());
-    EXPECT_EQ(unexpected.error().message(), "The following arguments were not expected: -m c");
+    EXPECT_EQ(unexpected.error().message(), "the following arguments were not expected: -m c");
     EXPECT_EQ(fmt::format("{}", unexpected.error()), unexpected.error().message());
 
     const auto missing = parse_words({"live", "start"});
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error().rendered(), "error: ID is required\n"
+    EXPECT_EQ(missing.error().rendered(), "error: the following required argument was not provided: ID\n"
                                           "\n"
                                           "Usage: vant live start [OPTIONS] ID\n"
                                           "\n"
                                           "For more information, run with --help.\n");
+}
+
+TEST(ParseCli, FaultsSpeakInOneVoice) {
+    const auto top = parse_words({"bogus"});
+    const auto live = parse_words({"live", "bogus"});
+    ASSERT_FALSE(top.has_value());
+    ASSERT_FALSE(live.has_value());
+    EXPECT_EQ(top.error().message(), "the subcommand 'bogus' wasn't recognized");
+    EXPECT_EQ(live.error().message(), top.error().message());
+    EXPECT_TRUE(live.error().rendered().find("Usage: vant live [OPTIONS] SUBCOMMAND\n") != std::string::npos)
+        << live.error().rendered();
+
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"setup"},
+             {"sync-pull-async"},
+             {"live", "--"},
+             {"list", "x"},
+             {"poll", "a", "--timeout", "x"},
+             {"poll", "a", "--timeout"},
+             {"doctor", "--fix=1"},
+             {"list", "--all", "--offline"},
+             {"stop", "--all", "--all"},
+         }) {
+        const auto cli = parse_words(words);
+        ASSERT_FALSE(cli.has_value()) << fmt::format("{}", fmt::join(words, " "));
+        const std::string& message = cli.error().message();
+        EXPECT_TRUE(!message.empty() && std::islower(static_cast<unsigned char>(message.front()))) << message;
+    }
 }
 
 } // namespace

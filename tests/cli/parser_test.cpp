@@ -37,6 +37,8 @@ TEST(CommandDeathTest, ContradictoryDefinitionsStopTheProgram) {
                      .argument(std::move(Argument("message").one_or_more().trailing_values()))
                      .argument(std::move(Argument("late"))),
                  "positional 'late' of 'alarm' follows one that takes the rest of the line");
+    EXPECT_DEATH(Command("tally").argument(std::move(Argument("words").long_option("word").one_or_more())),
+                 "'words' of 'tally' takes one or more values, so it must be a positional");
     EXPECT_DEATH(
         Command("poll").argument(std::move(
             Argument("timeout").long_option("timeout").value_type(ValueType::u64).default_value("soon"))),

@@ -1,3 +1,4 @@
+#include "common/case_name.hpp"
 #include "handoff/same_file.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PathPair {
+    const char* name;
     const char* first;
     const char* second;
     bool same;
@@ -34,15 +36,17 @@ TEST_P(SameFileAsWritten, ComparesElementsWithoutTheDisk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lookups, SameFileAsWritten,
-    testing::Values(PathPair{"/some/path/vant.exe", "/some/path/vant.exe", true},
-                    PathPair{"no-such-dir//sub///vant.exe", "no-such-dir/sub/vant.exe", true},
-                    PathPair{"/no-such-dir/sub/", "/no-such-dir/sub", true},
-                    PathPair{"no-such-dir/./sub/.", "no-such-dir/sub", true},
-                    PathPair{"./no-such-dir", "no-such-dir", false},
-                    PathPair{"no-such-dir/x/../sub", "no-such-dir/sub", false},
-                    PathPair{"/nonexistent/a/vant.exe", "/nonexistent/b/vant.exe", false},
-                    PathPair{"/nonexistent/a/vant.exe", "/nonexistent/a/vant", false},
-                    PathPair{"/nonexistent/a", "nonexistent/a", false}));
+    testing::Values(PathPair{"identical", "/some/path/vant.exe", "/some/path/vant.exe", true},
+                    PathPair{"repeated_separators", "no-such-dir//sub///vant.exe", "no-such-dir/sub/vant.exe",
+                             true},
+                    PathPair{"trailing_separator", "/no-such-dir/sub/", "/no-such-dir/sub", true},
+                    PathPair{"dot_components", "no-such-dir/./sub/.", "no-such-dir/sub", true},
+                    PathPair{"leading_dot", "./no-such-dir", "no-such-dir", false},
+                    PathPair{"dot_dot_component", "no-such-dir/x/../sub", "no-such-dir/sub", false},
+                    PathPair{"other_directory", "/nonexistent/a/vant.exe", "/nonexistent/b/vant.exe", false},
+                    PathPair{"other_file_name", "/nonexistent/a/vant.exe", "/nonexistent/a/vant", false},
+                    PathPair{"absolute_and_relative", "/nonexistent/a", "nonexistent/a", false}),
+    testing_support::CaseName{});
 
 // A fresh directory of the system's temporary directory, removed with its content at the end.
 class SameFileOnDisk : public testing::Test {
@@ -65,6 +69,11 @@ class SameFileOnDisk : public testing::Test {
     fs::path root_;
 };
 
+// What the operating system would see of a path that holds a NUL: the text before it.
+fs::path with_nul_and(const fs::path& path, const std::string& tail) {
+    return fs::path(path.native() + std::string(1, '\0') + tail);
+}
+
 TEST_F(SameFileOnDisk, ResolvesDifferentSpellingsOfOneFile) {
     const fs::path file = root_ / "bin" / "vant";
     fs::create_symlink(file, root_ / "link");
@@ -83,6 +92,9 @@ TEST_F(SameFileOnDisk, ResolvesDifferentSpellingsOfOneFile) {
         {file, root_ / "bin" / "missing", false},
         {root_ / "bin" / "missing", file, false},
         {root_ / "bin" / "missing" / ".." / "vant", file, false},
+        {with_nul_and(file, "junk"), file, false},
+        {file, with_nul_and(file, ""), false},
+        {with_nul_and(file, "junk"), with_nul_and(file, "junk"), true},
     };
     for (const auto& [first, second, same] : cases) {
         EXPECT_EQ(is_same_file(first, second), same) << first << " vs " << second;

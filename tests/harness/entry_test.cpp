@@ -1,5 +1,5 @@
+#include "common/build_path.hpp"
 #include "process/run.hpp"
-#include "support/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ namespace {
 // The suite program itself, as a user starts it: its report's lines end in a line feed alone on
 // every platform, never in Windows' text-mode "\r\n".
 TEST(Entry, ReportLinesEndInALineFeedAlone) {
-    const auto run = process::run(
-        process::Command(utf8::path_from_utf8(VANT_SUITE_EXE_PATH).make_preferred()).arg("--list"));
+    const auto run =
+        process::run(process::Command(testing_support::build_path(VANT_SUITE_EXE_PATH)).arg("--list"));
     ASSERT_TRUE(run) << run.error().message();
 
     EXPECT_EQ(run->exit_code, 0) << run->standard_error;

@@ -1,3 +1,4 @@
+#include "common/case_name.hpp"
 #include "harness/options.hpp"
 #include "harness_run.hpp"
 
@@ -15,6 +16,7 @@ using testing_support::run_harness_with;
 const std::vector<TestCase> one_test = {testing_support::record("only", testing_support::passes)};
 
 struct MalformedCase {
+    const char* name;
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;
     std::string complaint;
@@ -37,27 +39,54 @@ TEST_P(MalformedCommandLine, EndsWithAMessageAndStatus101) {
 INSTANTIATE_TEST_SUITE_P(
     Harness, MalformedCommandLine,
     testing::Values(
-        MalformedCase{{"--frobnicate"}, {}, "unrecognized option '--frobnicate'"},
-        MalformedCase{{"-x"}, {}, "unrecognized option '-x'"},
-        MalformedCase{{"--test-threads"}, {}, "option '--test-threads' needs a value"},
-        MalformedCase{{"--test-threads", "0"}, {}, "--test-threads must be a number greater than 0, not '0'"},
-        MalformedCase{{"--test-threads=+4"}, {}, "--test-threads must be a number greater than 0, not '+4'"},
-        MalformedCase{{"--format", "xml"}, {}, "--format must be pretty, terse or json, not 'xml'"},
-        MalformedCase{{"--color=sometimes"}, {}, "--color must be auto, always or never, not 'sometimes'"},
-        MalformedCase{{"--shuffle-seed", "-1"}, {}, "--shuffle-seed must be a number, not '-1'"},
-        MalformedCase{{"--shuffle-seed", "18446744073709551616"}, {}, "--shuffle-seed must be a number"},
-        MalformedCase{{"--exact=yes"}, {}, "option '--exact' takes no value"},
-        MalformedCase{{"--ignored", "--include-ignored"},
+        MalformedCase{"unknown_long_option", {"--frobnicate"}, {}, "unrecognized option '--frobnicate'"},
+        MalformedCase{"unknown_short_option", {"-x"}, {}, "unrecognized option '-x'"},
+        MalformedCase{
+            "threads_without_value", {"--test-threads"}, {}, "option '--test-threads' needs a value"},
+        MalformedCase{"zero_threads",
+                      {"--test-threads", "0"},
+                      {},
+                      "--test-threads must be a number greater than 0, not '0'"},
+        MalformedCase{"signed_threads",
+                      {"--test-threads=+4"},
+                      {},
+                      "--test-threads must be a number greater than 0, not '+4'"},
+        MalformedCase{"unknown_format",
+                      {"--format", "xml"},
+                      {},
+                      "--format must be pretty, terse, json or junit, not 'xml'"},
+        MalformedCase{"unknown_color",
+                      {"--color=sometimes"},
+                      {},
+                      "--color must be auto, always or never, not 'sometimes'"},
+        MalformedCase{
+            "negative_seed", {"--shuffle-seed", "-1"}, {}, "--shuffle-seed must be a number, not '-1'"},
+        MalformedCase{"seed_out_of_range",
+                      {"--shuffle-seed", "18446744073709551616"},
+                      {},
+                      "--shuffle-seed must be a number"},
+        MalformedCase{"flag_with_value", {"--exact=yes"}, {}, "option '--exact' takes no value"},
+        MalformedCase{"ignored_and_include_ignored",
+                      {"--ignored", "--include-ignored"},
                       {},
                       "--ignored and --include-ignored cannot be used together"},
-        MalformedCase{
-            {}, {{"SUITE_TEST_THREADS", "many"}}, "SUITE_TEST_THREADS must be a number greater than 0"},
-        MalformedCase{
-            {}, {{"SUITE_TEST_SHUFFLE_SEED", "x"}}, "SUITE_TEST_SHUFFLE_SEED must be a number, not 'x'"},
-        MalformedCase{
-            {"--report-time"}, {{"SUITE_TEST_TIME_UNIT", "100,50"}}, "SUITE_TEST_TIME_UNIT must be"},
-        MalformedCase{
-            {"--report-time"}, {{"SUITE_TEST_TIME_DOCTEST", "100"}}, "SUITE_TEST_TIME_DOCTEST must be"}));
+        MalformedCase{"threads_from_environment",
+                      {},
+                      {{"SUITE_TEST_THREADS", "many"}},
+                      "SUITE_TEST_THREADS must be a number greater than 0"},
+        MalformedCase{"seed_from_environment",
+                      {},
+                      {{"SUITE_TEST_SHUFFLE_SEED", "x"}},
+                      "SUITE_TEST_SHUFFLE_SEED must be a number, not 'x'"},
+        MalformedCase{"unit_thresholds_reversed",
+                      {"--report-time"},
+                      {{"SUITE_TEST_TIME_UNIT", "100,50"}},
+                      "SUITE_TEST_TIME_UNIT must be"},
+        MalformedCase{"doctest_thresholds_incomplete",
+                      {"--report-time"},
+                      {{"SUITE_TEST_TIME_DOCTEST", "100"}},
+                      "SUITE_TEST_TIME_DOCTEST must be"}),
+    vant::testing_support::CaseName{});
 
 TEST(CommandLine, HelpShowsUsageAndSucceeds) {
     const auto run = run_harness_with(one_test, {"--list", "--help"});

@@ -1,10 +1,13 @@
+#include "common/case_name.hpp"
 #include "harness/assertions.hpp"
 #include "harness/output.hpp"
 #include "harness_run.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -76,6 +79,91 @@ TEST(Run, OneFailureLeavesTheOthersRunningAndEndsWith101) {
         "test result: FAILED. 2 passed; 3 failed; 1 ignored; 0 measured; 0 filtered out; finished in "))
         << run.out;
     EXPECT_FALSE(contains(run.out, "printed by a passing test")) << "a pass keeps its output to itself";
+}
+
+Verdict stops_in_check() {
+    check(false, "stopped by {}", "check");
+    return Done{};
+}
+
+Verdict stops_in_check_eq() {
+    check_eq(7, 1);
+    return Done{};
+}
+
+Verdict stops_in_check_eq_with_message() {
+    check_eq(8, 2, "stopped by check_eq");
+    return Done{};
+}
+
+Verdict stops_in_check_ne() {
+    check_ne(9, 9, "stopped by check_ne");
+    return Done{};
+}
+
+Verdict stops_in_require() {
+    require(Expected<int, std::string>(Unexpected<std::string>("gone")));
+    return Done{};
+}
+
+Verdict stops_in_require_with_message() {
+    require(Expected<int, std::string>(Unexpected<std::string>("gone")), "stopped by require");
+    return Done{};
+}
+
+Verdict stops_directly() {
+    stop("stopped by stop");
+}
+
+// The number of the line of this file that is `statement`, indented once, which must occur once.
+std::string line_of(const std::string& statement) {
+    std::ifstream source(__FILE__);
+    std::string found;
+    int number = 0;
+    for (std::string line; std::getline(source, line);) {
+        ++number;
+        if (line == fmt::format("    {}", statement)) {
+            EXPECT_EQ(found, "") << statement << " occurs more than once";
+            found = std::to_string(number);
+        }
+    }
+    EXPECT_NE(found, "") << statement;
+    return found;
+}
+
+TEST(Run, AFailureNamesTheFileAndLineOfItsCheck) {
+    const struct {
+        const char* name;
+        TestFunction function;
+        std::string call;
+        std::string message_end;
+    } cases[] = {
+        {"check", stops_in_check, R"(check(false, "stopped by {}", "check");)", "stopped by check"},
+        {"check_eq", stops_in_check_eq, "check_eq(7, 1);", " right: 1"},
+        {"check_eq_message", stops_in_check_eq_with_message, R"(check_eq(8, 2, "stopped by check_eq");)",
+         " right: 2"},
+        {"check_ne", stops_in_check_ne, R"(check_ne(9, 9, "stopped by check_ne");)", " right: 9"},
+        {"require", stops_in_require,
+         R"(require(Expected<int, std::string>(Unexpected<std::string>("gone")));)",
+         "required step failed: gone"},
+        {"require_message", stops_in_require_with_message,
+         R"(require(Expected<int, std::string>(Unexpected<std::string>("gone")), "stopped by require");)",
+         "stopped by require: gone"},
+        {"stop", stops_directly, R"(stop("stopped by stop");)", "stopped by stop"},
+    };
+    std::vector<TestCase> tests;
+    for (const auto& c : cases) {
+        tests.push_back(record(c.name, c.function));
+    }
+
+    const auto run = run_harness_with(tests, {});
+
+    for (const auto& c : cases) {
+        EXPECT_TRUE(
+            contains(run.out, fmt::format("{}\n  at {}:{}\n", c.message_end, __FILE__, line_of(c.call))))
+            << c.name << "\n"
+            << run.out;
+    }
 }
 
 TEST(Run, PassingRunSucceedsAndFilteredTestsAreCounted) {
@@ -157,7 +245,7 @@ TEST(Report, JsonRunIsOneEventPerLine) {
         return event["event"] == "failed" ? event["name"] : nlohmann::json();
     });
     ASSERT_NE(failed, events.end());
-    EXPECT_EQ((*failed)["message"], "expected 1, got 2");
+    EXPECT_TRUE((*failed)["message"].get<std::string>().starts_with("expected 1, got 2\n  at ")) << *failed;
     EXPECT_EQ((*failed)["stdout"], "printed before the stop\n");
     const nlohmann::json& last = events.back();
     EXPECT_EQ(last["event"], "failed");
@@ -206,6 +294,7 @@ TEST(Report, AReportThatCannotBeWrittenFails) {
 }
 
 struct ExpectationCase {
+    const char* name;
     ExpectedFailure expected;
     TestFunction function;
     bool passes;
@@ -231,19 +320,28 @@ TEST_P(ExpectedFailures, AreJudgedByTheirMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Run, ExpectedFailures,
-    testing::Values(
-        ExpectationCase{
-            {ExpectedFailure::Kind::any, ""}, stops_with_message, true, "test expectation ... ok"},
-        ExpectationCase{{ExpectedFailure::Kind::containing, "got 2"}, stops_with_message, true, "... ok"},
-        ExpectationCase{
-            {ExpectedFailure::Kind::containing, "got 3"},
-            stops_with_message,
-            false,
-            "the failure lacks the expected text\n  failure: \"expected 1, got 2\"\n expected: \"got 3\""},
-        ExpectationCase{{ExpectedFailure::Kind::any, ""},
-                        passes,
+    testing::Values(ExpectationCase{"any_failure_expected",
+                                    {ExpectedFailure::Kind::any, ""},
+                                    stops_with_message,
+                                    true,
+                                    "test expectation ... ok"},
+                    ExpectationCase{"expected_text_found",
+                                    {ExpectedFailure::Kind::containing, "got 2"},
+                                    stops_with_message,
+                                    true,
+                                    "... ok"},
+                    ExpectationCase{
+                        "expected_text_missing",
+                        {ExpectedFailure::Kind::containing, "got 3"},
+                        stops_with_message,
                         false,
-                        "the test passed although it was expected to fail"}));
+                        "the failure lacks the expected text\n  failure: \"expected 1, got 2\\n  at "},
+                    ExpectationCase{"expected_failure_passes",
+                                    {ExpectedFailure::Kind::any, ""},
+                                    passes,
+                                    false,
+                                    "the test passed although it was expected to fail"}),
+    vant::testing_support::CaseName{});
 
 #ifdef __linux__
 Verdict prints_thread_name() {

@@ -1,6 +1,8 @@
+#include "common/case_name.hpp"
 #include "harness/selection.hpp"
 #include "harness_run.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,13 +26,13 @@ std::string describe(const Selection& selection) {
     std::string text;
     for (const PlannedTest& planned : selection.tests) {
         text += text.empty() ? "" : " ";
-        text +=
-            planned.ignored ? "[" + std::string(planned.test->name) + "]" : std::string(planned.test->name);
+        text += planned.ignored ? fmt::format("[{}]", planned.test->name) : std::string(planned.test->name);
     }
     return text;
 }
 
 struct SelectionCase {
+    const char* name;
     std::vector<std::string> arguments;
     std::string selected;
     std::size_t filtered_out;
@@ -62,20 +64,23 @@ TEST_P(Selecting, FiltersTheListInItsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Harness, Selecting,
-    testing::Values(SelectionCase{{}, "alpha alpha_beta beta [gamma] gamma_delta", 0},
-                    SelectionCase{{"alpha"}, "alpha alpha_beta", 3},
-                    SelectionCase{{"alpha", "delta"}, "alpha alpha_beta gamma_delta", 2},
-                    SelectionCase{{"gamma"}, "[gamma] gamma_delta", 3},
-                    SelectionCase{{"--exact", "alpha"}, "alpha", 4},
-                    SelectionCase{{"--exact", "alph"}, "", 5},
-                    SelectionCase{{"--skip", "beta"}, "alpha [gamma] gamma_delta", 2},
-                    SelectionCase{{"--skip", "beta", "--skip=delta"}, "alpha [gamma]", 3},
-                    SelectionCase{{"--exact", "--skip", "beta"}, "alpha alpha_beta [gamma] gamma_delta", 1},
-                    SelectionCase{{"alpha", "--skip", "beta"}, "alpha", 4},
-                    SelectionCase{{"--ignored"}, "gamma", 4}, SelectionCase{{"--ignored", "delta"}, "", 5},
-                    SelectionCase{{"--include-ignored"}, "alpha alpha_beta beta gamma gamma_delta", 0},
-                    SelectionCase{{"--include-ignored", "gamma"}, "gamma gamma_delta", 3},
-                    SelectionCase{{"--", "--exact"}, "", 5}));
+    testing::Values(
+        SelectionCase{"everything", {}, "alpha alpha_beta beta [gamma] gamma_delta", 0},
+        SelectionCase{"one_filter", {"alpha"}, "alpha alpha_beta", 3},
+        SelectionCase{"two_filters", {"alpha", "delta"}, "alpha alpha_beta gamma_delta", 2},
+        SelectionCase{"filter_matching_ignored", {"gamma"}, "[gamma] gamma_delta", 3},
+        SelectionCase{"exact", {"--exact", "alpha"}, "alpha", 4},
+        SelectionCase{"exact_no_match", {"--exact", "alph"}, "", 5},
+        SelectionCase{"skip", {"--skip", "beta"}, "alpha [gamma] gamma_delta", 2},
+        SelectionCase{"two_skips", {"--skip", "beta", "--skip=delta"}, "alpha [gamma]", 3},
+        SelectionCase{"exact_skip", {"--exact", "--skip", "beta"}, "alpha alpha_beta [gamma] gamma_delta", 1},
+        SelectionCase{"filter_and_skip", {"alpha", "--skip", "beta"}, "alpha", 4},
+        SelectionCase{"ignored_only", {"--ignored"}, "gamma", 4},
+        SelectionCase{"ignored_only_filtered", {"--ignored", "delta"}, "", 5},
+        SelectionCase{"include_ignored", {"--include-ignored"}, "alpha alpha_beta beta gamma gamma_delta", 0},
+        SelectionCase{"include_ignored_filtered", {"--include-ignored", "gamma"}, "gamma gamma_delta", 3},
+        SelectionCase{"filter_after_double_dash", {"--", "--exact"}, "", 5}),
+    vant::testing_support::CaseName{});
 
 TEST(Shuffling, OneSeedGivesOneOrderOfTheSameTests) {
     std::vector<PlannedTest> listed;

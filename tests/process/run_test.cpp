@@ -1,5 +1,6 @@
 #include "process/run.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -131,6 +132,22 @@ TEST(Run, CapturesBothStreamsWholeBeyondThePipeSize) {
         << "standard error: " << result.standard_error.size() << " bytes of " << expected_error.size();
 }
 
+// A descendant that floods its output must not flood our memory: the run keeps the start and the end.
+TEST(Run, KeepsTheStartAndTheEndOfAFloodAndSaysHowMuchWasCut) {
+    const std::size_t flood = 3 * capture_limit;
+    const RunResult result =
+        run_ok(shell(fmt::format("printf START; head -c {} /dev/zero | tr '\\0' x; printf END", flood))
+                   .time_limit(60s));
+
+    EXPECT_FALSE(result.timed_out);
+    const std::string& out = result.standard_output;
+    EXPECT_LT(out.size(), capture_limit + 100);
+    EXPECT_TRUE(out.starts_with("STARTxxx")) << out.substr(0, 20);
+    EXPECT_TRUE(out.ends_with("xxxEND")) << out.substr(out.size() - 20);
+    const std::size_t cut = flood + 8 - capture_limit;
+    EXPECT_NE(out.find(fmt::format("\n[... {} bytes cut ...]\n", cut)), std::string::npos);
+}
+
 TEST(Run, MissingExecutableIsAnErrorNotAnExitCode) {
     const auto result = run(Command("/nonexistent/vant-runner-test").arg("whoami"));
     ASSERT_FALSE(result);
@@ -154,6 +171,16 @@ TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
     EXPECT_EQ(result.standard_output, "spaces and = kept\n/elsewhere\n" + std::string(path) + "\n1\n");
     EXPECT_EQ(std::getenv("VANT_RUNNER_ADDED"), nullptr);
     EXPECT_EQ(std::getenv("HOME") ? std::getenv("HOME") : "", home_before);
+}
+
+TEST(CommandLine, ReadsAsAShellWouldReadIt) {
+    const Command command = Command("/opt/my tools/vant")
+                                .env("HOME", "/tmp/home")
+                                .env("GREETING", "it's")
+                                .args({"poll", "--pulse-interval", "2", "", "a b", "$HOME"});
+    EXPECT_EQ(
+        command_line(command),
+        R"(HOME=/tmp/home GREETING='it'\''s' '/opt/my tools/vant' poll --pulse-interval 2 '' 'a b' '$HOME')");
 }
 
 // Our pipes are close-on-exec: the child gets only the three it is given, plus whatever our own

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -29,12 +30,29 @@ TEST(TempDir, IsNewPrivateAndUniqueInTheSystemTemporaryDirectory) {
 
     EXPECT_NE(first.path(), second.path());
     for (const TempDir* dir : {&first, &second}) {
-        // Windows names the temporary directory with a trailing separator.
-        EXPECT_EQ(dir->path().parent_path() / "", fs::temp_directory_path() / "");
+        EXPECT_TRUE(dir->path().is_absolute());
+        EXPECT_TRUE(fs::equivalent(dir->path().parent_path(), fs::temp_directory_path())) << dir->path();
         EXPECT_TRUE(fs::is_directory(dir->path()));
         EXPECT_TRUE(fs::is_empty(dir->path()));
         EXPECT_TRUE(testing::is_private_to_us(dir->path())) << dir->path();
     }
+}
+
+// The tool distrusts relative paths; a relative TMPDIR must not make the test homes relative. The
+// relative TMPDIR here leads into a temporary directory of the test, so nothing lands elsewhere.
+TEST(TempDir, IsAbsoluteUnderARelativeTemporaryDirectory) {
+    const TempDir parent = make_temp_dir();
+    const fs::path relative = fs::relative(parent.path());
+    ASSERT_TRUE(relative.is_relative()) << relative;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before == nullptr ? "" : before;
+    ::setenv("TMPDIR", relative.c_str(), 1);
+    auto made = TempDir::create();
+    before == nullptr ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", saved.c_str(), 1);
+
+    ASSERT_TRUE(made) << made.error().message();
+    EXPECT_TRUE(made->path().is_absolute()) << made->path();
+    EXPECT_EQ(made->path().parent_path(), parent.path());
 }
 
 TEST(TempDir, ReleaseRemovesEverythingInIt) {

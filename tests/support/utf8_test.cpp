@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,15 +12,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::string_view fffd = "\xEF\xBF\xBD";
-
-std::string replaced(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text.append(fffd);
-    }
-    return text;
-}
+// The expected texts write U+FFFD as "\uFFFD", which the compiler encodes as UTF-8.
+static_assert(std::string_view("\uFFFD") == "\xEF\xBF\xBD");
 
 struct Case {
     const char* name;
@@ -34,24 +29,25 @@ TEST(Utf8DecodeLossy, ReplacesEachMaximalSubpartOnce) {
          "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"edges of the valid ranges", "\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF",
          "\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF"},
-        {"sequence cut short at the end", "a\xE2\x82", "a" + replaced(1)},
-        {"sequence cut short by ascii", "\xF0\x9F\x98x", replaced(1) + "x"},
-        {"sequence cut short by a new lead byte", "\xE2\x82\xC3\xA9", replaced(1) + "\xC3\xA9"},
-        {"overlong two byte form", "\xC0\xAF", replaced(2)},
-        {"overlong three byte form", "\xE0\x80\xAF", replaced(3)},
-        {"overlong four byte form", "\xF0\x80\x80\xAF", replaced(4)},
-        {"surrogate", "\xED\xA0\x80", replaced(3)},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", replaced(4)},
-        {"lead byte that never starts a sequence", "\xF5\x80\xFE\xFF", replaced(4)},
+        {"sequence cut short at the end", "a\xE2\x82", "a\uFFFD"},
+        {"sequence cut short by ascii", "\xF0\x9F\x98x", "\uFFFDx"},
+        {"sequence cut short by a new lead byte", "\xE2\x82\xC3\xA9", "\uFFFD\xC3\xA9"},
+        {"overlong two byte form", "\xC0\xAF", "\uFFFD\uFFFD"},
+        {"overlong three byte form", "\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},
+        {"overlong four byte form", "\xF0\x80\x80\xAF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"lead byte that never starts a sequence", "\xF5\x80\xFE\xFF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"stray continuation bytes",
          "a\x80\xBF"
          "b",
-         "a" + replaced(2) + "b"},
+         "a\uFFFD\uFFFDb"},
         {"example of the Unicode standard", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-         "a" + replaced(3) + "b" + replaced(1) + "c" + replaced(2) + "d"},
+         "a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode_lossy(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(is_valid(c.bytes), c.bytes == c.expected) << c.name;
     }
 }
 
@@ -60,9 +56,9 @@ TEST(Utf8DecodeLossy, Utf16ReplacesOnlyUnpairedSurrogates) {
     EXPECT_EQ(decode_utf16_lossy(u"\U0001F600"), "\xF0\x9F\x98\x80");
     const char16_t high = 0xD83D;
     const char16_t low = 0xDE00;
-    EXPECT_EQ(decode_utf16_lossy(std::u16string{u'a', high}), "a" + replaced(1));
-    EXPECT_EQ(decode_utf16_lossy(std::u16string{high, u'b'}), replaced(1) + "b");
-    EXPECT_EQ(decode_utf16_lossy(std::u16string{low, high}), replaced(2));
+    EXPECT_EQ(decode_utf16_lossy(std::u16string{u'a', high}), "a\uFFFD");
+    EXPECT_EQ(decode_utf16_lossy(std::u16string{high, u'b'}), "\uFFFDb");
+    EXPECT_EQ(decode_utf16_lossy(std::u16string{low, high}), "\uFFFD\uFFFD");
 }
 
 // A path's native form is bytes on POSIX and UTF-16 on Windows; either may hold what is no text.
@@ -73,14 +69,23 @@ TEST(Utf8DecodeLossy, PathTextReplacesWhatIsNoText) {
     const std::filesystem::path path("caf\xC3\xA9/a\xFF"
                                      "b");
 #endif
-    EXPECT_EQ(path_text(path), "caf\xC3\xA9/a" + replaced(1) + "b");
+    EXPECT_EQ(path_text(path), "caf\xC3\xA9/a\uFFFDb");
 }
 
 // Windows would read a plain string in its ANSI code page, byte by byte ("café" as "cafÃ©").
-TEST(PathFromUtf8, NamesWhatTheTextSays) {
+TEST(PathFromText, NamesWhatTheTextSays) {
     const std::string text = "home-caf\xC3\xA9/\xE4\xB8\xAD";
-    EXPECT_EQ(path_text(path_from_utf8(text)), text);
-    EXPECT_EQ(path_text(path_from_utf8(text).filename()), "\xE4\xB8\xAD");
+    const auto path = path_from_text(text);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path_text(*path), text);
+    EXPECT_EQ(path_text(path->filename()), "\xE4\xB8\xAD");
+}
+
+// The operating system would read the path only up to a NUL; text that is no UTF-8 names nothing.
+TEST(PathFromText, RefusesTextThatNamesNoPath) {
+    EXPECT_EQ(path_from_text("/bin/echo\0junk"sv), std::nullopt);
+    EXPECT_EQ(path_from_text("home-caf\xC3"), std::nullopt);
+    EXPECT_EQ(path_from_text("home-\xFF"), std::nullopt);
 }
 
 } // namespace

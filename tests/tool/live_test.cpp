@@ -1,4 +1,5 @@
 #include "tool/commands/commands.hpp"
+#include "tool/platform/process.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,24 @@ TEST(LiveStart, MovesTheFlatPsychePerchIntoAnExistingNestedOneWithoutLoss) {
     EXPECT_TRUE(std::filesystem::exists(nested / "ready"));
 }
 
+// Fields that another build or program put into the moved record are not the new start's to drop.
+TEST(LiveStart, KeepsTheOtherFieldsOfTheMovedPsycheRecord) {
+    testing::PrivateHome home;
+    put_file(home.vantery() / "a-psyche" / "info.json",
+             R"({"vant_id":"a-psyche","started":"2026-05-21T00:00:00Z","mode":"poll","pid":4294967295,)"
+             R"("session_id":"old","state":"psyche","notes":"keep me","project_history":["x"]})");
+
+    ASSERT_EQ(run_live_start(start("a"), home.environment()), 0);
+
+    auto moved =
+        nlohmann::ordered_json::parse(content_of(home.vantery() / "a" / "nested" / "a-psyche" / "info.json"));
+    EXPECT_EQ(moved["notes"], "keep me");
+    EXPECT_EQ(moved["project_history"], nlohmann::ordered_json({"x"}));
+    EXPECT_EQ(moved["session_id"], "test");
+    EXPECT_EQ(moved["pid"], platform::parent_process_id());
+    EXPECT_NE(moved["started"], "2026-05-21T00:00:00Z");
+}
+
 TEST(LiveStartAndStop, LeaveAConsistentVantery) {
     testing::PrivateHome home;
     put_file(home.path() / ".claude" / "LIVE_AGENT_IDS.json", R"({"ids":["b"],"last_used":"b","extra":1})");
@@ -61,14 +80,50 @@ TEST(LiveStartAndStop, LeaveAConsistentVantery) {
     EXPECT_EQ(run_live_stop(stop("never-started"), environment), 1);
 }
 
-TEST(LiveStart, LeavesARecordItCannotReadAsItIs) {
+// Other programs write the record: an id in it that is no agent id must not lead out of the vantery.
+TEST(LiveStop, SkipsRecordedIdsThatAreNoAgentIds) {
     testing::PrivateHome home;
-    const auto record = home.path() / ".claude" / "LIVE_AGENT_IDS.json";
-    put_file(record, "not a record");
+    const auto environment = home.environment();
+    ASSERT_EQ(run_live_start(start("a"), environment), 0);
+    const auto outside = home.path() / "outside";
+    put_file(outside / "ready", "");
+    put_file(home.path() / ".qel" / "outside" / "ready", "");
+    const nlohmann::ordered_json ids = {outside.string(), "../outside", "a"};
+    put_file(home.path() / ".claude" / "LIVE_AGENT_IDS.json", nlohmann::ordered_json{{"ids", ids}}.dump());
 
-    EXPECT_EQ(run_live_start(start("a"), home.environment()), 1);
-    EXPECT_EQ(content_of(record), "not a record");
-    EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a"));
+    EXPECT_EQ(run_live_stop({.id = {}, .all = true}, environment), 0);
+
+    EXPECT_TRUE(std::filesystem::exists(outside / "ready"));
+    EXPECT_TRUE(std::filesystem::exists(home.path() / ".qel" / "outside" / "ready"));
+    EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a" / "ready"));
+    EXPECT_EQ(record_in(home)["ids"], nlohmann::ordered_json({outside.string(), "../outside"}));
+}
+
+TEST(LiveStart, RefusesASessionIdThatIsNotUtf8BeforeMakingAPerch) {
+    testing::PrivateHome home;
+    auto environment = home.environment();
+    environment.session_id = "\xff";
+
+    EXPECT_EQ(run_live_start(start("a"), environment), 2);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
+}
+
+// A record that cannot be read, or could not be written back (JSON nested too deep), stays as it is.
+TEST(LiveStartAndStop, LeaveARecordTheyCannotReadAsItIs) {
+    const std::string records[] = {
+        "not a record",
+        R"({"ids":[],"x":)" + testing::nested_arrays(60'000) + "}",
+    };
+    for (const auto& text : records) {
+        testing::PrivateHome home;
+        const auto record = home.path() / ".claude" / "LIVE_AGENT_IDS.json";
+        put_file(record, text);
+
+        EXPECT_EQ(run_live_start(start("a"), home.environment()), 1);
+        EXPECT_EQ(run_live_stop({.id = {}, .all = true}, home.environment()), 1);
+        EXPECT_EQ(content_of(record), text);
+        EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a"));
+    }
 }
 
 } // namespace

@@ -22,7 +22,7 @@ bool contains(const std::string& text, const std::string& part) {
 class NonAsciiPaths : public ::testing::Test {
   protected:
     void SetUp() override {
-        tool_ = install(root_.path() / utf8::path_from_utf8("tool-caf\xC3\xA9-\xE4\xB8\xAD"));
+        tool_ = install(root_.path() / utf8::path_from_text("tool-caf\xC3\xA9-\xE4\xB8\xAD").value());
         fs::create_directories(home_);
     }
 
@@ -40,18 +40,19 @@ class NonAsciiPaths : public ::testing::Test {
     }
 
     process::RunResult run(const std::vector<std::string>& arguments) {
-        auto result = process::run(testing::tool_command(home_, tool_).args(arguments));
+        auto result = process::run(testing::in_home(process::Command(tool_).args(arguments), home_));
         EXPECT_TRUE(result) << result.error().message();
         return result ? *result : process::RunResult{};
     }
 
     process::TempDir root_ = process::TempDir::create().value();
-    fs::path home_ = root_.path() / utf8::path_from_utf8("home-caf\xC3\xA9-\xE4\xB8\xAD");
+    fs::path home_ = root_.path() / utf8::path_from_text("home-caf\xC3\xA9-\xE4\xB8\xAD").value();
     fs::path tool_;
 };
 
 TEST_F(NonAsciiPaths, TheHandoffReachesTheInstalledBuild) {
-    const auto installed = install(root_.path() / utf8::path_from_utf8("install-\xE4\xB8\xAD-\xC3\xA9"));
+    const auto installed =
+        install(root_.path() / utf8::path_from_text("install-\xE4\xB8\xAD-\xC3\xA9").value());
     name_install_dir(installed.parent_path());
 
     const auto run = this->run({"whoami"});

@@ -10,8 +10,8 @@ namespace {
 // Lines end in a line feed alone on every platform: Windows' C runtime would write "\r\n" in text mode.
 TEST(ToolOutput, LinesEndInALineFeedAlone) {
     const testing::PrivateHome home;
-    const auto help = process::run(testing::tool_command(home.path()).arg("--help"));
-    const auto list = process::run(testing::tool_command(home.path()).arg("list"));
+    const auto help = process::run(testing::tool_command(home, {"--help"}));
+    const auto list = process::run(testing::tool_command(home, {"list"}));
     ASSERT_TRUE(help) << help.error().message();
     ASSERT_TRUE(list) << list.error().message();
 

@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 using testing::content_of;
 using testing::put_file;
 
+constexpr bool no_handoff = false;
+constexpr bool handoff_pending = true;
+
 // A poll whose pulse is due at once: it registers, then ends.
 cli::Commands::Poll poll_ending_at_once(std::string id) {
     cli::Commands::Poll poll{};
@@ -35,7 +38,7 @@ TEST(Poll, TakesOverThePerchOfAListenerThatHasEnded) {
     put_file(perch / "ready", "");
     put_file(perch / "inbox" / "waiting.msg", "still here");
 
-    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment()), 0);
+    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), 0);
 
     const auto info = nlohmann::ordered_json::parse(content_of(perch / "info.json"));
     EXPECT_EQ(info["pid"], platform::current_process_id());
@@ -50,7 +53,7 @@ TEST(Poll, RefusesThePerchOfAListenerThatRuns) {
     put_file(perch / "info.json", record);
     put_file(perch / "ready", "");
 
-    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment()), 1);
+    ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), 1);
     EXPECT_EQ(content_of(perch / "info.json"), record);
 }
 
@@ -61,7 +64,7 @@ TEST(Poll, SetupStartsThePerchOver) {
     auto poll = poll_ending_at_once("a");
     poll.setup = true;
 
-    ASSERT_EQ(run_poll(poll, home.environment()), 0);
+    ASSERT_EQ(run_poll(poll, home.environment(), no_handoff), 0);
 
     EXPECT_TRUE(std::filesystem::is_directory(perch / "inbox"));
     EXPECT_TRUE(std::filesystem::is_empty(perch / "inbox"));
@@ -70,11 +73,87 @@ TEST(Poll, SetupStartsThePerchOver) {
 TEST(Poll, AnIdThatIsNoPlainNameIsRefusedBeforeAnythingIsWritten) {
     testing::PrivateHome home;
     for (const char* id : {"../escape", "a/b", "..", ""}) {
-        EXPECT_EQ(run_poll(poll_ending_at_once(id), home.environment()), 2) << id;
+        EXPECT_EQ(run_poll(poll_ending_at_once(id), home.environment(), no_handoff), 2) << id;
     }
     auto nested = poll_ending_at_once("a");
     nested.parent = "../escape";
-    EXPECT_EQ(run_poll(nested, home.environment()), 2);
+    EXPECT_EQ(run_poll(nested, home.environment(), no_handoff), 2);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
+}
+
+// A record that cannot be read may hold what someone needs: it stays, and the perch is not taken.
+TEST(Poll, LeavesARecordItCannotReadAsItIs) {
+    testing::PrivateHome home;
+    const auto info = home.vantery() / "a" / "info.json";
+    const std::string deep = R"({"x":)" + testing::nested_arrays(100) + "}";
+    for (const auto& record : {std::string("not a record"), deep}) {
+        put_file(info, record);
+        EXPECT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), 1);
+        EXPECT_EQ(content_of(info), record);
+        EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a" / "ready"));
+    }
+}
+
+// When the perch cannot be marked ready, the error says why, and the record still names whoever it
+// named, not a process that is about to end.
+TEST(MarkingReady, FailsWithTheRealErrorAndLeavesTheRecord) {
+    const std::vector<std::string> runs[] = {
+        {"poll", "a", "listen", "--once", "--pulse-interval", "0"},
+        {"live", "start", "a"},
+    };
+    for (const auto& arguments : runs) {
+        testing::PrivateHome home;
+        const auto perch = home.vantery() / "a";
+        const auto record = listener_record(testing::ended_process_id());
+        put_file(perch / "info.json", record);
+        put_file(perch / "ready" / "not-a-marker", "");
+
+        const auto run = process::run(testing::tool_command(home, arguments));
+
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->exit_code, 1) << arguments[0];
+        const auto reason = std::make_error_code(std::errc::is_a_directory).message();
+        EXPECT_NE(run->standard_error.find(reason), std::string::npos) << run->standard_error;
+        EXPECT_EQ(content_of(perch / "info.json"), record) << arguments[0];
+    }
+}
+
+// Whoever can act on a pending handoff gets it before a perch is touched: the run that handed over,
+// or the wrapper of a psyche poll.
+TEST(Poll, DefersAPendingHandoff) {
+    testing::PrivateHome home;
+    const struct {
+        Switches switches;
+        bool psyche;
+        int exit_code;
+    } cases[] = {
+        {{.handoff_child = true}, false, 42},
+        {{.under_wrapper = true}, true, 2},
+    };
+    for (const auto& [switches, psyche, exit_code] : cases) {
+        auto environment = home.environment();
+        environment.switches = switches;
+        auto poll = poll_ending_at_once("a");
+        poll.psyche = psyche;
+        EXPECT_EQ(run_poll(poll, environment, handoff_pending), exit_code);
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
+}
+
+// A perch record is JSON, which holds only UTF-8 text: other text must be refused before the perch is
+// touched, not abort the run halfway through making it.
+TEST(Poll, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+    testing::PrivateHome home;
+    auto mode = poll_ending_at_once("a");
+    mode.mode = "\xff";
+    auto session_option = poll_ending_at_once("a");
+    session_option.session_id = "\xc3";
+    auto session_variable = home.environment();
+    session_variable.session_id = "\xff";
+
+    EXPECT_EQ(run_poll(mode, home.environment(), no_handoff), 2);
+    EXPECT_EQ(run_poll(session_option, home.environment(), no_handoff), 2);
+    EXPECT_EQ(run_poll(poll_ending_at_once("a"), session_variable, no_handoff), 2);
     EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
 }
 
@@ -82,8 +161,9 @@ TEST(Poll, AnIdThatIsNoPlainNameIsRefusedBeforeAnythingIsWritten) {
 // already passed: such a poll waits for its messages until it is stopped.
 TEST(Poll, APulseBeyondTheClockNeverFires) {
     testing::PrivateHome home;
-    auto command = testing::tool_command(home.path());
-    command.args({"poll", "a", "--once", "--pulse-interval", "18446744073709551615"}).time_limit(300ms);
+    auto command =
+        testing::tool_command(home, {"poll", "a", "--once", "--pulse-interval", "18446744073709551615"});
+    command.time_limit(300ms);
     const auto run = process::run(command);
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->timed_out);

@@ -30,7 +30,7 @@ TEST(ProcessLiveness, IdsNoProcessCanHaveAreNotAlive) {
 // A live agent belongs to the session that started the tool: the tool's parent is the caller.
 TEST(ParentProcess, IsTheProcessThatStartedTheTool) {
     const testing::PrivateHome home;
-    const auto started = process::run(testing::tool_command(home.path()).args({"live", "start", "a"}));
+    const auto started = process::run(testing::tool_command(home, {"live", "start", "a"}));
     ASSERT_TRUE(started) << started.error().message();
     ASSERT_EQ(started->exit_code, 0) << started->standard_error;
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 namespace vant::tool {
 namespace {
 
@@ -62,13 +64,39 @@ TEST(Trampoline, CarriesOnWhenTheInstalledBuildCannotStart) {
     put_file(target, "no program");
     name_install_dir(home, target.parent_path().string());
 
-    const auto run = process::run(testing::tool_command(home.path()).arg("--version"));
+    const auto run = process::run(testing::tool_command(home, {"--version"}));
     ASSERT_TRUE(run) << run.error().message();
 
     EXPECT_EQ(run->standard_error.find("HANDOFF: trampoline -> " + target.string() + "\n" + failure), 0U)
         << run->standard_error;
     EXPECT_EQ(run->exit_code, 0);
     EXPECT_NE(run->standard_output.find("1.11.19"), std::string::npos) << run->standard_output;
+}
+
+TEST(PendingHandoff, IgnoresAndReportsAManifestLargerThanAnyHostWrites) {
+    testing::PrivateHome home;
+    const auto install_dir = home.path() / "install";
+    put_file(install_dir / handoff::executable_file_name, "another build");
+    name_install_dir(home, install_dir.string());
+    const auto manifest = home.path() / ".claude" / "plugins" / "installed_plugins.json";
+    std::ofstream(manifest, std::ios::app) << std::string(std::size_t{64} << 20, ' ');
+
+    const auto run = process::run(testing::tool_command(home, {"--version"}));
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->standard_error.find("HANDOFF"), std::string::npos) << run->standard_error;
+    EXPECT_NE(run->standard_error.find("installed_plugins.json: larger than 64 MiB"), std::string::npos)
+        << run->standard_error;
+}
+
+// Every file-system call would cut the path at the NUL and hand the run to whatever lies there.
+TEST(PendingHandoff, IgnoresAnInstallPathHoldingANul) {
+    testing::PrivateHome home;
+    const auto program = home.path() / "some-program";
+    put_file(program, "not vant");
+    name_install_dir(home, program.string() + std::string(1, '\0'));
+
+    EXPECT_EQ(pending_handoff(home.environment().locations), std::nullopt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 // A private home for in-process runs of the tool's sub-commands, and small file helpers.
 
+#include "common/build_path.hpp"
 #include "process/run.hpp"
 #include "process/temp_dir.hpp"
 #include "support/utf8.hpp"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vant::tool::testing {
 
@@ -32,13 +34,18 @@ class PrivateHome {
     process::TempDir home_;
 };
 
+inline std::string nested_arrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
 inline void put_file(const std::filesystem::path& path, const std::string& content) {
     ASSERT_TRUE(make_directories(path.parent_path()));
     ASSERT_TRUE(write_file_atomically(path, content));
 }
 
 inline std::string content_of(const std::filesystem::path& path) {
-    return read_file(path).value_or("<missing>");
+    const auto content = read_file(path, 1 << 20);
+    return content ? *content : "<missing>";
 }
 
 // The id of a process that has ended and been reaped: no process runs under it now.
@@ -54,17 +61,25 @@ OtherRunningProcess other_running_process();
 
 // The tool built with these tests.
 inline std::filesystem::path tool_exe_path() {
-    return utf8::path_from_utf8(VANT_TOOL_EXE_PATH).make_preferred();
+    return testing_support::build_path(VANT_TOOL_EXE_PATH);
 }
 
-// A command for the tool (or a copy of it) whose every home is `home`.
-inline process::Command tool_command(const std::filesystem::path& home,
-                                     const std::filesystem::path& program = tool_exe_path()) {
-    process::Command command(program);
-    command.env("HOME", home.string())
-        .env("USERPROFILE", home.string())
-        .env("QEL_HOME", (home / ".qel").string());
+// A command whose program takes `home` as its every home.
+inline process::Command in_home(process::Command command, const std::filesystem::path& home) {
+    command.env("HOME", utf8::path_text(home))
+        .env("USERPROFILE", utf8::path_text(home))
+        .env("QEL_HOME", utf8::path_text(home / ".qel"));
     return command;
+}
+
+inline process::Command in_home(process::Command command, const PrivateHome& home) {
+    return in_home(std::move(command), home.path());
+}
+
+// A run of the tool's executable in the home.
+inline process::Command tool_command(const PrivateHome& home,
+                                     const std::vector<std::string>& arguments = {}) {
+    return in_home(process::Command(tool_exe_path()).args(arguments), home);
 }
 
 } // namespace vant::tool::testing

@@ -124,9 +124,10 @@ constexpr Field<Variant, T, Form::positional> positional(std::string_view id, T 
     return field;
 }
 
-// The long option is the id with hyphens for underscores.
+// The long option is the id with hyphens for underscores. A list is a positional: it takes every
+// later value.
 template <class Variant, class T>
-requires SingleValue<T> || OptionalValue<T> || ListValue<T> || Flag<T>
+requires SingleValue<T> || OptionalValue<T> || Flag<T>
 constexpr Field<Variant, T, Form::option> option(std::string_view id, T Variant::*member) {
     Field<Variant, T, Form::option> field{};
     field.id = id;

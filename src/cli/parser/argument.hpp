@@ -27,6 +27,7 @@ class Argument {
         required_ = required;
         return *this;
     }
+    // For the last positional: it takes every later value.
     Argument& one_or_more() {
         one_or_more_ = true;
         return *this;

@@ -20,13 +20,6 @@ void build(Step&& step, fmt::format_string<Args...> what, Args&&... args) {
     }
 }
 
-std::shared_ptr<CLI::App> make_app(std::string name) {
-    auto app = std::make_shared<CLI::App>(std::string(), std::move(name));
-    // CLI11 reads `/name` as an option on Windows only; the command line is the same everywhere.
-    app->allow_windows_style_options(false);
-    return app;
-}
-
 // CLI11's name list: "-m,--message", "--timeout", or empty for a positional.
 std::string option_names(char short_option, const std::string& long_option) {
     std::string names;
@@ -42,7 +35,7 @@ std::string option_names(char short_option, const std::string& long_option) {
 } // namespace
 
 Command::Command(std::string name)
-    : app_(make_app(std::move(name))) {}
+    : app_(std::make_shared<CLI::App>(std::string(), std::move(name))) {}
 
 Command::Command(Command&&) noexcept = default;
 Command& Command::operator=(Command&&) noexcept = default;
@@ -54,17 +47,13 @@ Command& Command::about(std::string text) {
 }
 
 Command& Command::version(std::string version) {
-    build([&] { app_->set_version_flag("-V,--version", app_->get_name() + ' ' + version); }, "version flag");
+    version_line_ = name() + ' ' + version;
+    build([&] { app_->set_version_flag("-V,--version", version_line_); }, "version flag");
     return *this;
 }
 
 Command& Command::help_when_empty() {
-    // CLI11 calls this with the number of words left for the command, before it matches them.
-    app_->preparse_callback([](std::size_t remaining_words) {
-        if (remaining_words == 0) {
-            throw CLI::CallForHelp();
-        }
-    });
+    help_when_empty_ = true;
     return *this;
 }
 
@@ -89,98 +78,100 @@ Command& Command::group(std::string id, std::vector<std::string> member_ids) {
 }
 
 Command& Command::argument(Argument argument) {
-    const auto& name = app_->get_name();
+    const std::string& command_name = name();
     if (find_argument(argument.id_) != nullptr) {
-        defect("argument '{}' of '{}' declared twice", argument.id_, name);
+        defect("argument '{}' of '{}' declared twice", argument.id_, command_name);
     }
-    std::string names = option_names(argument.short_option_, argument.long_option_);
-    const bool positional = names.empty();
-    if (positional && has_trailing_positional_) {
-        defect("positional '{}' of '{}' follows one that takes the rest of the line", argument.id_, name);
+    AttachedArgument attached;
+    attached.id = argument.id_;
+    attached.type = argument.type_;
+    attached.long_option = argument.long_option_;
+    attached.short_option = argument.short_option_;
+    attached.required = argument.required_;
+    attached.one_or_more = argument.one_or_more_;
+    attached.trailing_values = argument.trailing_values_;
+    const bool positional = attached.positional();
+    if (positional && has_list_positional_) {
+        defect("positional '{}' of '{}' follows one that takes the rest of the line", attached.id,
+               command_name);
     }
-    if (argument.type_ == ValueType::flag &&
-        (positional || argument.default_value_ || argument.one_or_more_)) {
-        defect("flag '{}' of '{}' must be an option without default or further values", argument.id_, name);
+    if (attached.flag() && (positional || argument.default_value_ || attached.one_or_more)) {
+        defect("flag '{}' of '{}' must be an option without default or further values", attached.id,
+               command_name);
     }
-    if (argument.trailing_values_ && !(positional && argument.one_or_more_)) {
+    if (attached.one_or_more && !positional) {
+        defect("'{}' of '{}' takes one or more values, so it must be a positional", attached.id,
+               command_name);
+    }
+    if (attached.trailing_values && !(positional && attached.one_or_more)) {
         defect("'{}' of '{}' takes trailing values, so it must be a positional of one or more values",
-               argument.id_, name);
+               attached.id, command_name);
     }
 
     // A positional shows its value name where an option shows its long form.
+    std::string names = option_names(attached.short_option, attached.long_option);
     if (positional) {
-        names = argument.value_name_.empty() ? argument.id_ : argument.value_name_;
+        names = argument.value_name_.empty() ? attached.id : argument.value_name_;
     }
-    CLI::Option* option = nullptr;
+    attached.display_name = positional || attached.long_option.empty() ? names : "--" + attached.long_option;
     build(
         [&] {
-            if (argument.type_ == ValueType::flag) {
-                option = app_->add_flag(names);
-                // `--flag=false` would otherwise count as given.
-                option->disable_flag_override();
+            if (attached.flag()) {
+                attached.option = app_->add_flag(names);
             } else {
-                option = app_->add_option(names);
+                attached.option = app_->add_option(names);
                 if (!positional) {
-                    option->type_name(argument.value_name_);
+                    attached.option->type_name(argument.value_name_);
                 }
             }
-            option->description(std::move(argument.help_));
-            option->required(argument.required_);
+            attached.option->description(std::move(argument.help_));
+            attached.option->required(attached.required);
+            if (attached.one_or_more) {
+                attached.option->expected(1, CLI::detail::expected_max_vector_size);
+            }
         },
-        "argument '{}' of '{}'", argument.id_, name);
+        "argument '{}' of '{}'", attached.id, command_name);
 
-    if (argument.one_or_more_) {
-        // An unbounded count rather than CLI11's "extra arguments": with those, CLI11 would split
-        // a word such as "[a,b]" into two values. Values arrive as they were typed.
-        option->expected(CLI::detail::expected_max_vector_size, CLI::detail::expected_max_vector_size);
-        option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    }
-
-    std::optional<Value> default_value;
     if (argument.default_value_) {
-        option->default_str(*argument.default_value_);
-        auto converted = convert(argument.type_, *argument.default_value_);
+        attached.option->default_str(*argument.default_value_);
+        auto converted = convert(attached.type, *argument.default_value_);
         if (!converted) {
-            defect("default '{}' of '{}' is not {}", *argument.default_value_, argument.id_,
+            defect("default '{}' of '{}' is not {}", *argument.default_value_, attached.id,
                    converted.error());
         }
-        default_value = std::move(*converted);
+        attached.default_value = std::move(*converted);
     }
 
     if (!argument.conflicts_with_.empty()) {
         const AttachedArgument* other = find_argument(argument.conflicts_with_);
         if (other == nullptr) {
-            defect("'{}' of '{}' conflicts with '{}', which is not attached", argument.id_, name,
+            defect("'{}' of '{}' conflicts with '{}', which is not attached", attached.id, command_name,
                    argument.conflicts_with_);
         }
-        option->excludes(other->option);
+        attached.option->excludes(other->option);
+        attached.conflicting = static_cast<std::size_t>(other - arguments_.data());
     }
 
-    if (argument.trailing_values_) {
-        // CLI11 runs a positional's validators just before it gives it a word; switching the
-        // command to positionals-at-end then makes CLI11 read every later word as positional.
-        CLI::App* command = app_.get();
-        option->check(CLI::Validator(
-            [command](std::string&) {
-                command->positionals_at_end();
-                return std::string();
-            },
-            std::string()));
-        // Validation before assignment runs for every positional; only this one has a validator.
-        app_->validate_positionals();
-        has_trailing_positional_ = true;
-    }
-
-    arguments_.push_back({std::move(argument.id_), argument.type_, option, std::move(default_value)});
+    has_list_positional_ = has_list_positional_ || (positional && attached.one_or_more);
+    arguments_.push_back(std::move(attached));
     return *this;
 }
 
 Command& Command::subcommand(Command subcommand) {
     subcommand.finish();
-    build([&] { app_->add_subcommand(subcommand.app_); }, "sub-command '{}' of '{}'",
-          subcommand.app_->get_name(), app_->get_name());
+    build([&] { app_->add_subcommand(subcommand.app_); }, "sub-command '{}' of '{}'", subcommand.name(),
+          name());
     subcommands_.push_back(std::move(subcommand));
     return *this;
+}
+
+Command& Command::wrap_help_at(std::size_t columns) {
+    help_columns_ = columns;
+    return *this;
+}
+
+const std::string& Command::name() const {
+    return app_->get_name();
 }
 
 const Command::AttachedArgument* Command::find_argument(std::string_view id) const {
@@ -188,40 +179,65 @@ const Command::AttachedArgument* Command::find_argument(std::string_view id) con
     return found == arguments_.end() ? nullptr : &*found;
 }
 
+const Command::AttachedArgument* Command::find_option(std::string_view long_name) const {
+    const auto found = std::ranges::find_if(arguments_, [&](const AttachedArgument& argument) {
+        return !argument.long_option.empty() && argument.long_option == long_name;
+    });
+    return found == arguments_.end() ? nullptr : &*found;
+}
+
+const Command::AttachedArgument* Command::find_option(char short_name) const {
+    const auto found = std::ranges::find_if(arguments_, [&](const AttachedArgument& argument) {
+        return argument.short_option != '\0' && argument.short_option == short_name;
+    });
+    return found == arguments_.end() ? nullptr : &*found;
+}
+
+const Command* Command::find_subcommand(std::string_view name) const {
+    for (const Command& subcommand : subcommands_) {
+        if (subcommand.name() == name ||
+            std::ranges::find(subcommand.app_->get_aliases(), name) != subcommand.app_->get_aliases().end()) {
+            return &subcommand;
+        }
+    }
+    if (help_subcommand_ != nullptr && help_subcommand_->name() == name) {
+        return help_subcommand_.get();
+    }
+    return nullptr;
+}
+
 void Command::finish() {
     check_groups();
     if (subcommands_.empty()) {
         if (requires_subcommand_) {
-            defect("'{}' requires a sub-command but has none", app_->get_name());
+            defect("'{}' requires a sub-command but has none", name());
         }
         return;
     }
     add_help_subcommand();
-    // At most one sub-command per command: a second name is then an unexpected word.
+    // The usage shows whether a sub-command must follow.
     app_->require_subcommand(requires_subcommand_ ? 1 : 0, 1);
 }
 
 void Command::add_help_subcommand() {
-    Command help("help");
-    help.about("Print this message or the help of the given subcommand(s)");
-    help.argument(std::move(Argument("subcommand").value_name("SUBCOMMAND").one_or_more()));
-    help_topics_ = help.arguments_.front().option;
-    help_subcommand_ = help.app_.get();
-    build([&] { app_->add_subcommand(help.app_); }, "help sub-command of '{}'", app_->get_name());
+    auto help = std::make_unique<Command>("help");
+    help->about("Print this message or the help of the given subcommand(s)");
+    help->argument(std::move(Argument("subcommand").value_name("SUBCOMMAND").one_or_more()));
+    build([&] { app_->add_subcommand(help->app_); }, "help sub-command of '{}'", name());
+    help_subcommand_ = std::move(help);
 }
 
 void Command::check_groups() const {
     for (const Group& group : groups_) {
         if (find_argument(group.id) != nullptr) {
-            defect("group '{}' of '{}' has the id of an argument", group.id, app_->get_name());
+            defect("group '{}' of '{}' has the id of an argument", group.id, name());
         }
         if (std::ranges::count(groups_, group.id, &Group::id) > 1) {
-            defect("group '{}' of '{}' declared twice", group.id, app_->get_name());
+            defect("group '{}' of '{}' declared twice", group.id, name());
         }
         for (const std::string& member : group.member_ids) {
             if (find_argument(member) == nullptr) {
-                defect("group '{}' of '{}' names '{}', which is not attached", group.id, app_->get_name(),
-                       member);
+                defect("group '{}' of '{}' names '{}', which is not attached", group.id, name(), member);
             }
         }
     }

@@ -1,20 +1,23 @@
 #pragma once
 
-// A command of the command-line definition: our thin layer over CLI11. A command is built with its
+// A command of the command-line definition: our layer over CLI11. A command is built with its
 // settings, arguments and finished sub-commands, then either matches one argument vector or
 // re-renders one error, and is released.
 //
 // The layer adds by itself a help flag (-h, --help) to every command, the version flag (-V,
 // --version) where a version is set, and a `help` sub-command to every command with sub-commands
-// (`help <name>...` answers with the help of that sub-command). It allows at most one sub-command
-// per command, and never prints or ends the process: help and version requests come back as errors
-// of their own kinds.
+// (`help <name>...` answers with the help of that sub-command). It never prints or ends the
+// process: help and version requests come back as errors of their own kinds.
+//
+// Matching is the layer's own walk over the words (see matching.cpp for its rules); CLI11 holds the
+// same definition for the layout of help and usage.
 
 #include "cli/parser/argument.hpp"
 #include "cli/parser/error.hpp"
 #include "cli/parser/matches.hpp"
 #include "support/expected.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +50,8 @@ class Command {
     Command& group(std::string id, std::vector<std::string> member_ids);
     Command& argument(Argument argument);
     Command& subcommand(Command subcommand);
+    // Help wraps to this many columns rather than to the width of the terminal.
+    Command& wrap_help_at(std::size_t columns);
 
     // The first word is the program's name; the rest is matched.
     Expected<Matches, Error> match(std::vector<std::string> argv) &&;
@@ -54,35 +59,53 @@ class Command {
     Error render_error(const Error& error) &&;
 
   private:
+    class Walk;
+
     struct AttachedArgument {
         std::string id;
         ValueType type;
-        CLI::Option* option;
+        // How messages name it: "--timeout", or the value name of a positional.
+        std::string display_name;
+        std::string long_option;
+        char short_option = '\0';
+        bool required = false;
+        bool one_or_more = false;
+        bool trailing_values = false;
         std::optional<Value> default_value;
+        std::optional<std::size_t> conflicting;
+        CLI::Option* option = nullptr;
+
+        bool positional() const { return long_option.empty() && short_option == '\0'; }
+        bool flag() const { return type == ValueType::flag; }
     };
     struct Group {
         std::string id;
         std::vector<std::string> member_ids;
     };
 
+    const std::string& name() const;
     const AttachedArgument* find_argument(std::string_view id) const;
+    // The option of that long or short name; positionals have neither.
+    const AttachedArgument* find_option(std::string_view long_name) const;
+    const AttachedArgument* find_option(char short_name) const;
+    const Command* find_subcommand(std::string_view name) const;
+    bool has_subcommands() const { return !subcommands_.empty(); }
     void finish();
     void add_help_subcommand();
     void check_groups() const;
 
-    Expected<Matches, Error> collect_matches(const std::string& path) const;
-    std::optional<Error> collect_argument(const AttachedArgument& argument, Matches& matches,
-                                          const std::string& path) const;
-    Error help_request(const std::string& path) const;
+    Error usage_error(ErrorKind kind, std::string message, const std::string& path) const;
 
     std::shared_ptr<CLI::App> app_;
     std::vector<AttachedArgument> arguments_;
     std::vector<Group> groups_;
     std::vector<Command> subcommands_;
-    CLI::App* help_subcommand_ = nullptr;
-    CLI::Option* help_topics_ = nullptr;
+    std::unique_ptr<Command> help_subcommand_;
+    std::string version_line_;
+    std::optional<std::size_t> help_columns_;
     bool requires_subcommand_ = false;
-    bool has_trailing_positional_ = false;
+    bool help_when_empty_ = false;
+    bool has_list_positional_ = false;
 };
 
 } // namespace vant::cli::parser

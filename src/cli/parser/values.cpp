@@ -70,7 +70,10 @@ Expected<Value, std::string_view> convert(ValueType type, std::string text) {
         if (text.empty()) {
             return Unexpected(std::string_view("a path that is not empty"));
         }
-        return Value(utf8::path_from_utf8(text));
+        if (auto path = utf8::path_from_text(text)) {
+            return Value(std::move(*path));
+        }
+        return Unexpected(std::string_view("a path in UTF-8 text"));
     }
     defect("unknown value type {}", static_cast<int>(type));
 }

@@ -10,7 +10,8 @@ namespace vant::tool {
 
 int run_list(const cli::Commands::List& request, const Environment& environment);
 int run_whoami(const Environment& environment);
-int run_poll(const cli::Commands::Poll& request, const Environment& environment);
+// `handoff_pending`: the start-up found a newer build to hand over to.
+int run_poll(const cli::Commands::Poll& request, const Environment& environment, bool handoff_pending);
 int run_live_start(const cli::LiveCommands::Start& request, const Environment& environment);
 int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& environment);
 

@@ -1,8 +1,7 @@
 #include "tool/commands/commands.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/output.hpp"
 #include "tool/perch/perch.hpp"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -28,11 +27,11 @@ std::string current_repository_name() {
 
 bool worked_on(const Perch& perch, const std::string& repository) {
     const auto info = perch.read_info();
-    if (!info) {
+    if (!info || !*info) {
         return false;
     }
-    const auto history = info->find("project_history");
-    return history != info->end() && history->is_array() &&
+    const auto history = (*info)->find("project_history");
+    return history != (*info)->end() && history->is_array() &&
            std::find(history->begin(), history->end(), repository) != history->end();
 }
 
@@ -49,18 +48,26 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
         }
         const auto tag = online ? "ONLINE" : "OFFLINE";
         if (request.verbose) {
+            print_to(stdout, "{}:{} pending={}\n", tag, id, perch.pending_messages());
             const auto info = perch.read_info();
-            fmt::print("{}:{} pending={}\n{}\n", tag, id, perch.pending_messages(),
-                       info ? info->dump(2) : "{}");
+            if (info) {
+                print_to(stdout, "{}\n", *info ? (*info)->dump(2) : "{}");
+            } else {
+                print_to(stderr, "vant list: cannot read {}: {}\n", perch.info_file().string(), info.error());
+            }
         } else {
-            fmt::print("{}:{}\n", tag, id);
+            print_to(stdout, "{}:{}\n", tag, id);
         }
         ++shown;
     }
     if (shown == 0) {
-        fmt::print(stderr, "{}\n",
-                   request.all || request.offline ? "No perches to show."
-                                                  : "No online listeners. Pass --all to include offline.");
+        print_to(stderr, "{}\n",
+                 request.all || request.offline ? "No perches to show."
+                                                : "No online listeners. Pass --all to include offline.");
+    }
+    if (!all_written(stdout)) {
+        print_to(stderr, "vant list: the list could not be written to standard output\n");
+        return exit_output_failed;
     }
     return exit_success;
 }

@@ -2,6 +2,7 @@
 #include "tool/commands/commands.hpp"
 #include "tool/exit_codes.hpp"
 #include "tool/live_agent_record.hpp"
+#include "tool/output.hpp"
 #include "tool/perch/move_into.hpp"
 #include "tool/perch/perch.hpp"
 #include "tool/platform/process.hpp"
@@ -16,7 +17,7 @@ namespace vant::tool {
 namespace {
 
 int failed(std::string_view sub_command, std::string_view what) {
-    fmt::print(stderr, "vant live {}: {}\n", sub_command, what);
+    print_to(stderr, "vant live {}: {}\n", sub_command, what);
     return exit_refused;
 }
 
@@ -33,14 +34,11 @@ AgentPerches perches_of(const Locations& locations, std::string_view id) {
             perch_of(locations, psyche_id)};
 }
 
-Outcome bring_up(const Perch& perch, const PerchRecord& record) {
+Expected<Done, std::string> bring_up(const Perch& perch, const PerchRecord& record) {
     if (auto made = perch.prepare(); !made) {
-        return made;
+        return Unexpected(fmt::format("{}: {}", perch.inbox().string(), made.error().message()));
     }
-    if (auto written = perch.write_record(record); !written) {
-        return written;
-    }
-    return perch.mark_ready();
+    return perch.go_online(record);
 }
 
 } // namespace
@@ -50,8 +48,7 @@ Outcome bring_up(const Perch& perch, const PerchRecord& record) {
 int run_live_start(const cli::LiveCommands::Start& request, const Environment& environment) {
     const auto& id = request.id;
     if (!is_valid_agent_id(id)) {
-        fmt::print(stderr, "vant live start: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
-                   id);
+        print_to(stderr, "vant live start: agent ids are letters, digits, '.', '_' and '-', got '{}'\n", id);
         return exit_usage;
     }
     auto record = LiveAgentRecord::load(environment.locations.live_agent_record());
@@ -59,11 +56,18 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
         return failed("start", record.error());
     }
 
-    const auto perches = perches_of(environment.locations, id);
     const auto owner = platform::parent_process_id();
     const auto session = environment.session_id.value_or(new_session_id());
-    if (auto up = bring_up(perches.agent, {id, "live", owner, session, "live"}); !up) {
-        return failed("start", fmt::format("cannot make the perch of {}: {}", id, up.error().message()));
+    const PerchRecord agent_record{id, "live", owner, session, "live"};
+    const PerchRecord psyche_record{psyche_id_of(id), "poll", owner, session, "psyche"};
+    if (const auto field = field_not_utf8(agent_record)) {
+        print_to(stderr, "vant live start: the {} must be UTF-8 text\n", *field);
+        return exit_usage;
+    }
+
+    const auto perches = perches_of(environment.locations, id);
+    if (auto up = bring_up(perches.agent, agent_record); !up) {
+        return failed("start", fmt::format("cannot make the perch of {}: {}", id, up.error()));
     }
     if (perches.legacy_psyche.exists()) {
         if (auto moved = move_into(perches.legacy_psyche.directory(), perches.psyche.directory()); !moved) {
@@ -72,9 +76,8 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
                                                perches.psyche.directory().string(), moved.error().message()));
         }
     }
-    if (auto up = bring_up(perches.psyche, {psyche_id_of(id), "poll", owner, session, "psyche"}); !up) {
-        return failed("start",
-                      fmt::format("cannot make the psyche perch of {}: {}", id, up.error().message()));
+    if (auto up = bring_up(perches.psyche, psyche_record); !up) {
+        return failed("start", fmt::format("cannot make the psyche perch of {}: {}", id, up.error()));
     }
 
     record->add(id);
@@ -82,18 +85,18 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
         return failed("start",
                       fmt::format("cannot update the live-agent record: {}", saved.error().message()));
     }
-    fmt::print("Live agent {} started\n", id);
+    print_to(stdout, "Live agent {} started\n", id);
     return exit_success;
 }
 
 int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& environment) {
     if (!request.id && !request.all) {
-        fmt::print(stderr, "vant live stop: name a live agent, or pass --all\n");
+        print_to(stderr, "vant live stop: name a live agent, or pass --all\n");
         return exit_usage;
     }
     if (request.id && !is_valid_agent_id(*request.id)) {
-        fmt::print(stderr, "vant live stop: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
-                   *request.id);
+        print_to(stderr, "vant live stop: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
+                 *request.id);
         return exit_usage;
     }
     auto record = LiveAgentRecord::load(environment.locations.live_agent_record());
@@ -106,6 +109,11 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
         ids.push_back(*request.id);
     }
     for (const auto& id : ids) {
+        // Ids from the record were written by other programs and must name a perch, nothing else.
+        if (!is_valid_agent_id(id)) {
+            print_to(stderr, "vant live stop: skipped {:?} in the live-agent record: not an agent id\n", id);
+            continue;
+        }
         const auto perches = perches_of(environment.locations, id);
         if (!record->contains(id) && !perches.agent.exists()) {
             return failed("stop", fmt::format("no live agent named {}", id));
@@ -116,7 +124,7 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
             }
         }
         record->forget(id);
-        fmt::print("Live agent {} stopped\n", id);
+        print_to(stdout, "Live agent {} stopped\n", id);
     }
     if (auto saved = record->save(); !saved) {
         return failed("stop",

@@ -1,13 +1,12 @@
 #include "tool/agent_id.hpp"
 #include "tool/commands/commands.hpp"
+#include "tool/event_line.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/output.hpp"
 #include "tool/perch/perch.hpp"
 #include "tool/platform/inbox_watch.hpp"
 #include "tool/platform/process.hpp"
 #include "tool/session_ids.hpp"
-#include "tool/startup_handoff.hpp"
-
-#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -57,40 +56,52 @@ class Listening {
 };
 
 int failed(std::string_view what, const std::error_code& error) {
-    fmt::print(stderr, "vant poll: {}: {}\n", what, error.message());
+    print_to(stderr, "vant poll: {}: {}\n", what, error.message());
     return exit_refused;
 }
 
 } // namespace
 
-int run_poll(const cli::Commands::Poll& request, const Environment& environment) {
+int run_poll(const cli::Commands::Poll& request, const Environment& environment, bool handoff_pending) {
     const auto& id = request.id;
     if (!is_valid_agent_id(id) || (request.parent && !is_valid_agent_id(*request.parent))) {
-        fmt::print(stderr, "vant poll: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
-                   is_valid_agent_id(id) ? *request.parent : id);
+        print_to(stderr, "vant poll: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
+                 is_valid_agent_id(id) ? *request.parent : id);
         return exit_usage;
     }
 
     // A pending handoff belongs to whoever can act on it: the run that handed over to us, or the
     // wrapper that started this psyche poll. Neither may get a relay of ours in between.
-    if (pending_handoff(environment.locations)) {
+    if (handoff_pending) {
         if (environment.switches.handoff_child) {
-            fmt::print(stderr, "HANDOFF_BUBBLE:{}\n", id);
+            print_to(stderr, "HANDOFF_BUBBLE:{}\n", id);
             return HANDOFF_DEFER_EXIT_CODE;
         }
         if (environment.switches.under_wrapper && request.psyche) {
-            fmt::print(stderr, "HANDOFF_DEFER:{}\n", id);
+            print_to(stderr, "HANDOFF_DEFER:{}\n", id);
             return exit_wrapper_deferral;
         }
     }
 
+    const auto own_id = platform::current_process_id();
+    const PerchRecord record{
+        .vant_id = id,
+        .mode = request.mode,
+        .pid = own_id,
+        .session_id = request.session_id.value_or(environment.session_id.value_or(new_session_id())),
+        .state = std::string(state_of(request)),
+    };
+    if (const auto field = field_not_utf8(record)) {
+        print_to(stderr, "vant poll: the {} must be UTF-8 text\n", *field);
+        return exit_usage;
+    }
+
     const Perch perch = request.parent ? nested_perch_of(environment.locations, *request.parent, id)
                                        : perch_of(environment.locations, id);
-    const auto own_id = platform::current_process_id();
     // A handed-over run takes the perch of the run it replaces, which still counts as alive.
     if (!environment.switches.handoff_child && perch.is_online()) {
         if (const auto holder = perch.live_process(); holder && *holder != own_id) {
-            fmt::print(stderr, "DUPLICATE: {} is already polled by process {}\n", id, *holder);
+            print_to(stderr, "DUPLICATE: {} is already polled by process {}\n", id, *holder);
             return exit_refused;
         }
     }
@@ -102,18 +113,9 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment)
     if (!watch) {
         return failed("cannot watch the inbox", watch.error());
     }
-    const PerchRecord record{
-        .vant_id = id,
-        .mode = request.mode,
-        .pid = own_id,
-        .session_id = request.session_id.value_or(environment.session_id.value_or(new_session_id())),
-        .state = std::string(state_of(request)),
-    };
-    if (auto written = perch.write_record(record); !written) {
-        return failed("cannot write info.json", written.error());
-    }
-    if (auto marked = perch.mark_ready(); !marked) {
-        return failed("cannot mark the perch ready", marked.error());
+    if (auto online = perch.go_online(record); !online) {
+        print_to(stderr, "vant poll: cannot bring the perch online: {}\n", online.error());
+        return exit_refused;
     }
     const Listening listening(perch, own_id);
 
@@ -123,10 +125,10 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment)
             return failed("waiting for messages failed", arrival.error());
         }
         if (!*arrival) {
-            fmt::print("PULSE_TRIGGER\n");
+            print_to(stdout, "PULSE_TRIGGER\n");
             return exit_success;
         }
-        fmt::print("<EVENT type=\"message\" perch=\"{}\" file=\"{}\"/>\n", id, **arrival);
+        print_to(stdout, "{}\n", message_event(id, **arrival));
         std::fflush(stdout);
         if (request.once) {
             return exit_success;

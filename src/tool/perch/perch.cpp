@@ -1,5 +1,7 @@
 #include "tool/perch/perch.hpp"
 
+#include "support/utf8.hpp"
+#include "tool/json_record.hpp"
 #include "tool/platform/process.hpp"
 
 #include <fmt/chrono.h>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
 namespace vant::tool {
 
@@ -19,30 +20,37 @@ std::string utc_now() {
 
 } // namespace
 
+std::optional<std::string_view> field_not_utf8(const PerchRecord& record) {
+    const std::pair<std::string_view, const std::string&> fields[] = {
+        {"vant_id", record.vant_id},
+        {"mode", record.mode},
+        {"session_id", record.session_id},
+        {"state", record.state},
+    };
+    for (const auto& [name, text] : fields) {
+        if (!utf8::is_valid(text)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Perch::exists() const {
     std::error_code error;
     return std::filesystem::is_directory(directory_, error);
 }
 
-std::optional<nlohmann::ordered_json> Perch::read_info() const {
-    const auto text = read_file(info_file());
-    if (!text) {
-        return std::nullopt;
-    }
-    auto info = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!info.is_object()) {
-        return std::nullopt;
-    }
-    return info;
+Expected<std::optional<nlohmann::ordered_json>, std::string> Perch::read_info() const {
+    return read_record(info_file());
 }
 
 std::optional<std::uint64_t> Perch::live_process() const {
     const auto info = read_info();
-    if (!info) {
+    if (!info || !*info) {
         return std::nullopt;
     }
-    const auto pid = info->find("pid");
-    if (pid == info->end() || !pid->is_number_unsigned()) {
+    const auto pid = (*info)->find("pid");
+    if (pid == (*info)->end() || !pid->is_number_unsigned()) {
         return std::nullopt;
     }
     const auto id = pid->get<std::uint64_t>();
@@ -83,21 +91,30 @@ Outcome Perch::reset() const {
     return prepare();
 }
 
-Outcome Perch::write_record(const PerchRecord& record) const {
-    const nlohmann::ordered_json info = {
-        {"vant_id", record.vant_id},
-        {"started", utc_now()},
-        {"mode", record.mode},
-        {"pid", record.pid},
-        {"session_id", record.session_id},
-        {"state", record.state},
-    };
-    return write_file_atomically(info_file(), info.dump());
-}
-
-Outcome Perch::mark_ready() const {
-    std::ofstream marker(ready_marker(), std::ios::binary | std::ios::app);
-    return marker ? Outcome(Done{}) : Unexpected(std::make_error_code(std::errc::io_error));
+Expected<Done, std::string> Perch::go_online(const PerchRecord& record) const {
+    auto stored = read_info();
+    if (!stored) {
+        return Unexpected(fmt::format("{}: {}; left as it is", info_file().string(), stored.error()));
+    }
+    std::error_code error;
+    const bool was_ready = std::filesystem::exists(ready_marker(), error);
+    if (auto marked = touch(ready_marker()); !marked) {
+        return Unexpected(fmt::format("{}: {}", ready_marker().string(), marked.error().message()));
+    }
+    auto info = std::move(*stored).value_or(nlohmann::ordered_json::object());
+    info["vant_id"] = record.vant_id;
+    info["started"] = utc_now();
+    info["mode"] = record.mode;
+    info["pid"] = record.pid;
+    info["session_id"] = record.session_id;
+    info["state"] = record.state;
+    if (auto written = write_file_atomically(info_file(), info.dump()); !written) {
+        if (!was_ready) {
+            (void)clear_ready();
+        }
+        return Unexpected(fmt::format("{}: {}", info_file().string(), written.error().message()));
+    }
+    return Done{};
 }
 
 Outcome Perch::clear_ready() const {

@@ -25,6 +25,10 @@ struct PerchRecord {
     std::string state;
 };
 
+// The first field of the record that is not UTF-8 text, which no JSON record can hold; nothing when
+// every field is text.
+std::optional<std::string_view> field_not_utf8(const PerchRecord& record);
+
 class Perch {
   public:
     explicit Perch(std::filesystem::path directory)
@@ -37,8 +41,8 @@ class Perch {
 
     bool exists() const;
 
-    // `info.json` as stored, or nothing when it is missing or no JSON object.
-    std::optional<nlohmann::ordered_json> read_info() const;
+    // `info.json` as stored, nothing when there is none, or why it cannot be read.
+    Expected<std::optional<nlohmann::ordered_json>, std::string> read_info() const;
 
     // The process that the record names, when it names one that runs now.
     std::optional<std::uint64_t> live_process() const;
@@ -54,8 +58,12 @@ class Perch {
     // Empties the inbox and drops the ready marker: the perch starts over.
     Outcome reset() const;
 
-    Outcome write_record(const PerchRecord& record) const;
-    Outcome mark_ready() const;
+    // Marks the perch ready, then records who listens there: the fields of `record` are set, any
+    // other field of the record already there stays. A record that cannot be read is left as it is
+    // and the perch is not marked; a marker made here goes again when the record cannot be written.
+    // An error names the file that failed and why.
+    Expected<Done, std::string> go_online(const PerchRecord& record) const;
+
     Outcome clear_ready() const;
 
   private:

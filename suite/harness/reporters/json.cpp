@@ -67,6 +67,10 @@ class JsonReport final : public Reporter {
         emit({{"type", "test"}, {"event", "started"}, {"name", test.name}});
     }
 
+    void test_running_long(const TestCase& test, std::chrono::seconds) override {
+        emit({{"type", "test"}, {"event", "timeout"}, {"name", test.name}});
+    }
+
     void test_finished(const TestResult& result) override {
         nlohmann::ordered_json event = {
             {"type", "test"}, {"name", result.test->name}, {"event", event_name(result.outcome)}};

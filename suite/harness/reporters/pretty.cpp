@@ -19,6 +19,18 @@ class PrettyReport final : public TextReport {
         }
     }
 
+    void test_running_long(const TestCase& test, std::chrono::seconds running_for) override {
+        if (!settings_.one_test_at_a_time) {
+            write_running_long(test, running_for);
+            return;
+        }
+        // The test's line is begun: the notice ends it, and the line begins anew for the outcome.
+        write("\n");
+        write_running_long(test, running_for);
+        write_name(test);
+        out_.flush();
+    }
+
     void test_finished(const TestResult& result) override {
         if (!settings_.one_test_at_a_time) {
             write_name(*result.test);
@@ -29,6 +41,7 @@ class PrettyReport final : public TextReport {
         }
         write_duration(result);
         write("\n");
+        out_.flush();
     }
 
   private:

@@ -19,6 +19,13 @@ class TerseReport final : public TextReport {
 
     void test_started(const TestCase&) override {}
 
+    void test_running_long(const TestCase& test, std::chrono::seconds running_for) override {
+        if (done_ % line_width != 0) {
+            write("\n");
+        }
+        write_running_long(test, running_for);
+    }
+
     void test_finished(const TestResult& result) override {
         switch (result.outcome) {
         case Outcome::passed:

@@ -66,6 +66,11 @@ void TextReport::write_duration(const TestResult& result) {
     write(fmt::format("<{:.3f}s>", seconds(result.duration)), paint);
 }
 
+void TextReport::write_running_long(const TestCase& test, std::chrono::seconds running_for) {
+    write(fmt::format("test {} has been running for over {} seconds\n", test.name, running_for.count()));
+    out_.flush();
+}
+
 void TextReport::list_test(const TestCase& test) {
     write(fmt::format("{}: test\n", test.name));
 }
@@ -79,6 +84,7 @@ void TextReport::list_finished(std::size_t listed, std::size_t) {
 void TextReport::run_started(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) {
     const std::string seed = shuffle_seed ? fmt::format(" (shuffle seed: {})", *shuffle_seed) : "";
     write(fmt::format("\nrunning {} test{}{}\n", test_count, plural(test_count), seed));
+    out_.flush();
 }
 
 void TextReport::run_finished(const RunSummary& summary) {

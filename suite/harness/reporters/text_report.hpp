@@ -35,6 +35,8 @@ class TextReport : public Reporter {
     void write_outcome_word(Outcome outcome);
     // " <0.012s>", coloured when the test's kind finds it slow.
     void write_duration(const TestResult& result);
+    // "test NAME has been running for over 60 seconds", a line of its own.
+    void write_running_long(const TestCase& test, std::chrono::seconds running_for);
 
     const ReportSettings settings_;
     std::ostream& out_;

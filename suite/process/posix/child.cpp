@@ -109,25 +109,35 @@ int open_process_descriptor(pid_t id) {
 // posix_spawn rather than fork and exec: it is safe in a process with many threads, and it reports a
 // failed exec (a missing or non-executable program) as its own error instead of a child that exits
 // 127.
-Expected<Child, std::error_code> Child::spawn(const Command& command, const Streams& streams) {
+Expected<Child, std::error_code> Child::spawn(const Command& command, const Streams& streams,
+                                              std::function<void()> also_on_interrupt) {
     SpawnSettings settings;
     if (const int failure = settings.prepare(streams); failure != 0) {
         return Unexpected(std::error_code(failure, std::generic_category()));
     }
     std::vector<std::string> arguments = child_arguments(command);
     std::vector<std::string> environment = child_environment(command);
+    auto start = ChildStart::begin();
+    if (!start) {
+        return Unexpected(start.error());
+    }
     pid_t id = 0;
     const int failure = posix_spawn(&id, command.program().c_str(), settings.actions(), settings.attributes(),
                                     c_strings(arguments).data(), c_strings(environment).data());
     if (failure != 0) {
         return Unexpected(std::error_code(failure, std::generic_category()));
     }
-    return Child(id);
+    auto registration = std::move(start).value().started([id, also = std::move(also_on_interrupt)] {
+        ::kill(-id, SIGKILL);
+        also();
+    });
+    return Child(id, std::move(registration));
 }
 
 Child::Child(Child&& other) noexcept
     : id_(std::exchange(other.id_, 0))
-    , reaped_(other.reaped_) {}
+    , reaped_(other.reaped_)
+    , registration_(std::exchange(other.registration_, std::nullopt)) {}
 
 Child::~Child() {
     if (id_ > 0 && !reaped_) {
@@ -166,15 +176,22 @@ void Child::kill_group() const {
 }
 
 Expected<int, std::error_code> Child::reap() {
-    int status = 0;
-    while (waitpid(id_, &status, 0) < 0) {
+    // Whatever goes wrong, the child is no longer ours to kill or to wait for.
+    reaped_ = true;
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(id_), &ended, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR) {
-            // Whatever went wrong, the child is no longer ours to kill or to wait for.
-            reaped_ = true;
+            registration_.reset();
             return Unexpected(last_error());
         }
     }
-    reaped_ = true;
+    registration_.reset();
+    int status = 0;
+    while (waitpid(id_, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return Unexpected(last_error());
+        }
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "process/command.hpp"
+#include "process/live_register.hpp"
 #include "process/posix/file_descriptor.hpp"
 #include "support/expected.hpp"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <sys/types.h>
 #include <system_error>
 
@@ -22,7 +25,10 @@ class Child {
         int error;
     };
 
-    static Expected<Child, std::error_code> spawn(const Command& command, const Streams& streams);
+    // Starts the child and enters it into the live register: an interrupt kills its group and then
+    // calls `also_on_interrupt`. Refused once the run is interrupted.
+    static Expected<Child, std::error_code> spawn(const Command& command, const Streams& streams,
+                                                  std::function<void()> also_on_interrupt);
 
     Child(Child&& other) noexcept;
     Child& operator=(Child&&) = delete;
@@ -35,14 +41,17 @@ class Child {
     void kill_group() const;
 
     // Waits until the child ends and releases it; its exit code, or -1 when the status carries none.
+    // It leaves the live register in between, while its id cannot yet name another process.
     Expected<int, std::error_code> reap();
 
   private:
-    explicit Child(pid_t id)
-        : id_(id) {}
+    Child(pid_t id, Registration registration)
+        : id_(id)
+        , registration_(std::move(registration)) {}
 
     pid_t id_;
     bool reaped_ = false;
+    std::optional<Registration> registration_;
 };
 
 } // namespace vant::process::posix

@@ -1,5 +1,6 @@
 #include "process/run.hpp"
 
+#include "process/bounded_text.hpp"
 #include "process/posix/child.hpp"
 #include "process/posix/file_descriptor.hpp"
 
@@ -20,7 +21,7 @@ using std::chrono::steady_clock;
 // time limit, a process that left the child's group may still hold the pipe open. A stream whose
 // reading fails counts as empty.
 std::string read_to_end(const FileDescriptor& stream, const FileDescriptor& stop) {
-    std::string bytes;
+    BoundedText bytes(capture_limit);
     char buffer[65536];
     pollfd watched[] = {{stream.get(), POLLIN, 0}, {stop.get(), POLLIN, 0}};
     for (;;) {
@@ -31,13 +32,13 @@ std::string read_to_end(const FileDescriptor& stream, const FileDescriptor& stop
             return {};
         }
         if (watched[0].revents == 0) {
-            return bytes; // told to stop, and nothing more waits in the pipe
+            return bytes.text(); // told to stop, and nothing more waits in the pipe
         }
         const ssize_t count = read(stream.get(), buffer, sizeof buffer);
         if (count > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(count));
+            bytes.append({buffer, static_cast<std::size_t>(count)});
         } else if (count == 0) {
-            return bytes;
+            return bytes.text();
         } else if (errno != EINTR) {
             return {};
         }
@@ -99,8 +100,10 @@ Expected<RunResult, RunError> run(const Command& command) {
             return failed(RunError::Step::start, pipe->error());
         }
     }
+    // An interrupt kills the child's group; a descendant that left the group may still hold the pipes.
     auto child = Child::spawn(
-        command, {input_pipe->read_end.get(), output_pipe->write_end.get(), error_pipe->write_end.get()});
+        command, {input_pipe->read_end.get(), output_pipe->write_end.get(), error_pipe->write_end.get()},
+        [&stop_readers] { stop_readers.now(); });
     if (!child) {
         return failed(RunError::Step::start, child.error());
     }

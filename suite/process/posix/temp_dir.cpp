@@ -1,4 +1,4 @@
-#include "process/temp_dir.hpp"
+#include "process/private_directory.hpp"
 
 #include <cerrno>
 #include <stdlib.h>
@@ -7,17 +7,13 @@
 namespace vant::process {
 
 // mkdtemp picks the random name and creates the directory in one step, readable by us alone.
-Expected<TempDir, std::error_code> TempDir::create() {
-    std::error_code error;
-    const std::filesystem::path parent = std::filesystem::temp_directory_path(error);
-    if (error) {
-        return Unexpected(error);
-    }
-    std::string name = (parent / "vant-test-XXXXXX").string();
+Expected<std::filesystem::path, std::error_code> make_private_directory(const std::filesystem::path& parent,
+                                                                        std::string_view prefix) {
+    std::string name = (parent / prefix).string() + "XXXXXX";
     if (mkdtemp(name.data()) == nullptr) {
         return Unexpected(std::error_code(errno, std::generic_category()));
     }
-    return TempDir(std::move(name));
+    return std::filesystem::path(std::move(name));
 }
 
 } // namespace vant::process

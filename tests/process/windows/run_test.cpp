@@ -1,6 +1,6 @@
+#include "common/build_path.hpp"
 #include "process/run.hpp"
 #include "support/debug.hpp"
-#include "support/utf8.hpp"
 #include "support/windows/handle.hpp"
 #include "support/windows/wide_text.hpp"
 
@@ -21,7 +21,7 @@ using std::chrono::steady_clock;
 // The Windows runs script our own child program where the Linux ones script /bin/sh. Process starts
 // under wine take up to half a second when the machine is busy, so time limits leave room for that.
 Command child(const std::vector<std::string>& steps) {
-    return Command(utf8::path_from_utf8(VANT_TEST_CHILD).make_preferred()).args(steps);
+    return Command(testing_support::build_path(VANT_TEST_CHILD)).args(steps);
 }
 
 RunResult run_ok(const Command& command) {

@@ -1,3 +1,4 @@
+#include "common/build_path.hpp"
 #include "support/windows/command_line.hpp"
 #include "support/windows/environment_block.hpp"
 #include "support/windows/start_process.hpp"
@@ -10,7 +11,7 @@ namespace vant::tool::testing {
 namespace {
 
 std::filesystem::path child_program() {
-    return utf8::path_from_utf8(VANT_TEST_CHILD).make_preferred();
+    return testing_support::build_path(VANT_TEST_CHILD);
 }
 
 } // namespace

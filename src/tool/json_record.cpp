@@ -1,0 +1,33 @@
+#include "tool/json_record.hpp"
+
+#include "support/bounded_json.hpp"
+#include "tool/files.hpp"
+
+namespace vant::tool {
+
+namespace {
+
+// Records hold a few fields and lists; far more than any of them needs.
+constexpr std::uintmax_t record_size_limit = 1 << 20;
+
+} // namespace
+
+Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const std::filesystem::path& file) {
+    const auto text = read_file(file, record_size_limit);
+    if (!text) {
+        if (text.error() == std::errc::no_such_file_or_directory) {
+            return std::optional<nlohmann::ordered_json>();
+        }
+        return Unexpected(text.error().message());
+    }
+    auto record = read_json(*text);
+    if (!record) {
+        return Unexpected(std::move(record).error());
+    }
+    if (!record->is_object()) {
+        return Unexpected(std::string("not a JSON object"));
+    }
+    return std::optional(std::move(*record));
+}
+
+} // namespace vant::tool

@@ -1,0 +1,19 @@
+#pragma once
+
+// Records that other programs write too (perch records, the live-agent record): JSON objects read
+// within bounds, so that no such file can stall or crash the tool.
+
+#include "support/expected.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vant::tool {
+
+// The record's object, nothing when no file is there, or why the file there cannot be read as one.
+Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const std::filesystem::path& file);
+
+} // namespace vant::tool

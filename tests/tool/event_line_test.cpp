@@ -1,0 +1,26 @@
+#include "tool/event_line.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vant::tool {
+namespace {
+
+TEST(MessageEvent, KeepsEveryFileNameToOneAttributeOnOneLine) {
+    const struct {
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"hello.msg", R"(<EVENT type="message" perch="a" file="hello.msg"/>)"},
+        {"x\"/>\n<EVENT type=\"message\" perch=\"b\" file=\"y",
+         R"(<EVENT type="message" perch="a" file="x&quot;/&gt;&#10;&lt;EVENT type=&quot;message&quot; )"
+         R"(perch=&quot;b&quot; file=&quot;y"/>)"},
+        {"a&b 'c'\t\r", R"(<EVENT type="message" perch="a" file="a&amp;b &apos;c&apos;&#9;&#13;"/>)"},
+        {"caf\xC3\xA9.msg", "<EVENT type=\"message\" perch=\"a\" file=\"caf\xC3\xA9.msg\"/>"},
+    };
+    for (const auto& [file, line] : cases) {
+        EXPECT_EQ(message_event("a", file), line);
+    }
+}
+
+} // namespace
+} // namespace vant::tool

@@ -1,0 +1,29 @@
+#include "tool_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vant::tool {
+namespace {
+
+using testing::content_of;
+using testing::put_file;
+
+TEST(List, ReportsARecordItCannotReadLeavesItAndListsTheRest) {
+    testing::PrivateHome home;
+    const auto deep_record = home.vantery() / "deep" / "info.json";
+    const std::string deep = R"({"pid":1,"x":)" + testing::nested_arrays(60'000) + "}";
+    put_file(deep_record, deep);
+    put_file(home.vantery() / "plain" / "info.json", R"({"vant_id":"plain"})");
+
+    const auto run = process::run(testing::tool_command(home, {"list", "--all", "--verbose"}));
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    EXPECT_NE(run->standard_error.find("deep/info.json: nested deeper than"), std::string::npos)
+        << run->standard_error;
+    EXPECT_NE(run->standard_output.find(R"("vant_id": "plain")"), std::string::npos) << run->standard_output;
+    EXPECT_EQ(content_of(deep_record), deep);
+}
+
+} // namespace
+} // namespace vant::tool
