@@ -51,19 +51,26 @@ vant::windows::EnvironmentChanges child_environment_changes(const Command& comma
 
 } // namespace
 
-// The child starts suspended and runs only once it is in the job, so nothing it starts can escape.
+// The child starts suspended and runs only once it is in the job, so nothing it starts can escape. It
+// leads a process group of its own, as on POSIX: a Ctrl+C or Ctrl+Break meant for the suite reaches
+// the suite alone, which then ends the children's jobs itself.
 Expected<Child, std::error_code> Child::start(const Command& command, const Streams& streams) {
     auto job = new_job();
     if (!job) {
         return Unexpected(job.error());
     }
-    auto started = vant::windows::start_process({
+    const vant::windows::ProcessStart process_start{
         .program = command.program().native(),
         .command_line = child_command_line(command),
         .environment_block = vant::windows::environment_block(child_environment_changes(command)),
         .standard_handles = {streams.input, streams.output, streams.error},
-        .creation_flags = CREATE_SUSPENDED,
-    });
+        .creation_flags = CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP,
+    };
+    auto start = ChildStart::begin();
+    if (!start) {
+        return Unexpected(start.error());
+    }
+    auto started = vant::windows::start_process(process_start);
     if (!started) {
         return Unexpected(started.error());
     }
@@ -79,7 +86,8 @@ Expected<Child, std::error_code> Child::start(const Command& command, const Stre
         WaitForSingleObject(started->process.get(), INFINITE);
         return Unexpected(error);
     }
-    return Child(std::move(*job), std::move(started->process));
+    auto registration = std::move(start).value().started([job = job->get()] { TerminateJobObject(job, 1); });
+    return Child(std::move(*job), std::move(started->process), std::move(registration));
 }
 
 Child::~Child() {
@@ -114,9 +122,15 @@ void Child::terminate_job() const {
 
 Expected<int, std::error_code> Child::wait() {
     waited_ = true;
+    const DWORD waited = WaitForSingleObject(process_.get(), INFINITE);
+    const auto error = last_error();
+    // Whatever the wait's outcome, the child is no longer ours to end.
+    registration_.reset();
+    if (waited == WAIT_FAILED) {
+        return Unexpected(error);
+    }
     DWORD exit_code = 0;
-    if (WaitForSingleObject(process_.get(), INFINITE) == WAIT_FAILED ||
-        !GetExitCodeProcess(process_.get(), &exit_code)) {
+    if (!GetExitCodeProcess(process_.get(), &exit_code)) {
         return Unexpected(last_error());
     }
     // A crash's status (0xC0000005 and the like) reads as a negative code, as Windows' own tools show it.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "process/command.hpp"
+#include "process/live_register.hpp"
 #include "support/expected.hpp"
 #include "support/windows/handle.hpp"
 
 #include <windows.h>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 namespace vant::process::windows {
@@ -22,6 +24,8 @@ class Child {
         HANDLE error;
     };
 
+    // Starts the child and enters it into the live register: an interrupt terminates its job.
+    // Refused once the run is interrupted.
     static Expected<Child, std::error_code> start(const Command& command, const Streams& streams);
 
     Child(Child&& other) noexcept = default;
@@ -34,17 +38,20 @@ class Child {
     // Ends the child and everything it started, each with exit code 1.
     void terminate_job() const;
 
-    // Waits until the child ends; its exit code.
+    // Waits until the child ends; its exit code. It leaves the live register once it has ended.
     Expected<int, std::error_code> wait();
 
   private:
-    Child(vant::windows::Handle job, vant::windows::Handle process)
+    Child(vant::windows::Handle job, vant::windows::Handle process, Registration registration)
         : job_(std::move(job))
-        , process_(std::move(process)) {}
+        , process_(std::move(process))
+        , registration_(std::move(registration)) {}
 
     vant::windows::Handle job_;
     vant::windows::Handle process_;
     bool waited_ = false;
+    // Last, so that it goes first: the register's way to end the child uses the job's handle.
+    std::optional<Registration> registration_;
 };
 
 } // namespace vant::process::windows

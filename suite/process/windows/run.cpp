@@ -1,5 +1,6 @@
 #include "process/run.hpp"
 
+#include "process/bounded_text.hpp"
 #include "process/windows/child.hpp"
 #include "process/windows/pipe.hpp"
 
@@ -17,15 +18,15 @@ using windows::Child;
 // Reads the stream until every writer has closed it. No writer outlives the kill at a time limit:
 // only processes in the child's job hold a write end. A stream whose reading fails counts as empty.
 std::string read_to_end(const Handle& stream) {
-    std::string bytes;
+    BoundedText bytes(capture_limit);
     char buffer[65536];
     for (;;) {
         DWORD count = 0;
         if (!ReadFile(stream.get(), buffer, sizeof buffer, &count, nullptr)) {
-            return GetLastError() == ERROR_BROKEN_PIPE ? bytes : std::string();
+            return GetLastError() == ERROR_BROKEN_PIPE ? bytes.text() : std::string();
         }
         // A read of nothing is a writer's empty write, not the end.
-        bytes.append(buffer, count);
+        bytes.append({buffer, count});
     }
 }
 

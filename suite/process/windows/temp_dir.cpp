@@ -1,5 +1,4 @@
-#include "process/temp_dir.hpp"
-
+#include "process/private_directory.hpp"
 #include "support/windows/handle.hpp"
 
 #include <fmt/format.h>
@@ -68,12 +67,8 @@ class PrivateAccess {
 
 // CreateDirectoryW fails on a name that exists, so a random name is taken or tried again: no other
 // process can slip its own directory in under our name.
-Expected<TempDir, std::error_code> TempDir::create() {
-    std::error_code error;
-    const std::filesystem::path parent = std::filesystem::temp_directory_path(error);
-    if (error) {
-        return Unexpected(error);
-    }
+Expected<std::filesystem::path, std::error_code> make_private_directory(const std::filesystem::path& parent,
+                                                                        std::string_view prefix) {
     const auto user = own_user_id();
     if (!user) {
         return Unexpected(user.error());
@@ -84,9 +79,9 @@ Expected<TempDir, std::error_code> TempDir::create() {
     }
     std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto path = parent / fmt::format("vant-test-{:08x}{:08x}", entropy(), entropy());
+        auto path = parent / fmt::format("{}{:08x}{:08x}", prefix, entropy(), entropy());
         if (CreateDirectoryW(path.c_str(), access.attributes())) {
-            return TempDir(std::move(path));
+            return path;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
             return Unexpected(last_error());

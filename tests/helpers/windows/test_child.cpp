@@ -3,12 +3,15 @@
 //
 //   out TEXT, err TEXT    write TEXT to standard output or standard error
 //   lines N               write N numbered lines to each stream, alternating between them
+//   fill N                write N times "x" to standard output
 //   read-input            read standard input to its end
 //   sleep MILLISECONDS
 //   env NAME              write NAME's value and a line end, or "<unset>" when it is not set
 //   env-count NAME        write how many environment entries have this name, in any letter case
 //   args                  write every argument after this step, each on a line, and end
 //   pid                   write this process's id
+//   pid-to PATH           write this process's id to PATH, a file or mailslot that exists
+//   ctrl-c PID            press Ctrl+C in the console of process PID (not in our own)
 //   handle-path HANDLE    write the file that HANDLE (a number) names in this process, or "<none>"
 //   spawn STEPS...        start another child for the steps after it with our standard handles,
 //   spawn-and-wait STEPS...   the way a careless program would (every inheritable handle goes along)
@@ -99,6 +102,30 @@ void spawn(const std::vector<std::string>& steps, bool wait) {
     CloseHandle(started.hProcess);
 }
 
+// A mailslot takes one whole message per write; a file is written from its start.
+void write_own_id_to(const std::string& path) {
+    const HANDLE target = CreateFileW(wide_from_utf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string id = std::to_string(GetCurrentProcessId());
+    DWORD written = 0;
+    if (target == INVALID_HANDLE_VALUE ||
+        !WriteFile(target, id.data(), static_cast<DWORD>(id.size()), &written, nullptr)) {
+        write(stderr, "pid-to failed\n");
+        std::exit(100);
+    }
+    CloseHandle(target);
+}
+
+// A console's Ctrl+C reaches every process attached to it; we join the other console for that and
+// ignore it ourselves.
+void press_ctrl_c_in_console_of(const std::string& process) {
+    FreeConsole();
+    if (!AttachConsole(static_cast<DWORD>(std::stoul(process))) || !SetConsoleCtrlHandler(nullptr, TRUE) ||
+        !GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+        std::exit(100);
+    }
+}
+
 } // namespace
 
 int main() {
@@ -121,6 +148,13 @@ int main() {
                 write(stdout, "out line " + std::to_string(line) + "\n");
                 write(stderr, "err line " + std::to_string(line) + "\n");
             }
+        } else if (step == "fill") {
+            const std::string block(64 * 1024, 'x');
+            for (auto left = std::stoull(next()); left > 0;
+                 left -= std::min<unsigned long long>(left, block.size())) {
+                write(stdout,
+                      std::string_view(block).substr(0, std::min<unsigned long long>(left, block.size())));
+            }
         } else if (step == "read-input") {
             char buffer[4096];
             while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
@@ -137,6 +171,10 @@ int main() {
             }
         } else if (step == "pid") {
             write(stdout, std::to_string(GetCurrentProcessId()));
+        } else if (step == "pid-to") {
+            write_own_id_to(next());
+        } else if (step == "ctrl-c") {
+            press_ctrl_c_in_console_of(next());
         } else if (step == "handle-path") {
             write(stdout, file_of_handle(next()) + "\n");
         } else if (step == "spawn" || step == "spawn-and-wait") {

@@ -4,6 +4,7 @@
 #include "support/windows/handle.hpp"
 #include "support/windows/wide_text.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -133,6 +134,21 @@ TEST(Run, CapturesBothStreamsWholeBeyondThePipeSize) {
         << "standard output: " << result.standard_output.size() << " bytes of " << expected_output.size();
     EXPECT_TRUE(result.standard_error == expected_error)
         << "standard error: " << result.standard_error.size() << " bytes of " << expected_error.size();
+}
+
+// A descendant that floods its output must not flood our memory: the run keeps the start and the end.
+TEST(Run, KeepsTheStartAndTheEndOfAFloodAndSaysHowMuchWasCut) {
+    const std::size_t flood = 3 * capture_limit;
+    const RunResult result =
+        run_ok(child({"out", "START", "fill", std::to_string(flood), "out", "END"}).time_limit(60s));
+
+    EXPECT_FALSE(result.timed_out);
+    const std::string& out = result.standard_output;
+    EXPECT_LT(out.size(), capture_limit + 100);
+    EXPECT_TRUE(out.starts_with("STARTxxx")) << out.substr(0, 20);
+    EXPECT_TRUE(out.ends_with("xxxEND")) << out.substr(out.size() - 20);
+    const std::size_t cut = flood + 8 - capture_limit;
+    EXPECT_NE(out.find(fmt::format("\n[... {} bytes cut ...]\n", cut)), std::string::npos);
 }
 
 TEST(Run, MissingExecutableIsAnErrorNotAnExitCode) {
