@@ -19,7 +19,8 @@ TEST(List, ReportsARecordItCannotReadLeavesItAndListsTheRest) {
 
     ASSERT_TRUE(run);
     EXPECT_EQ(run->exit_code, 0) << run->standard_error;
-    EXPECT_NE(run->standard_error.find("deep/info.json: nested deeper than"), std::string::npos)
+    const auto record_name = utf8::path_text(std::filesystem::path("deep") / "info.json");
+    EXPECT_NE(run->standard_error.find(record_name + ": nested deeper than"), std::string::npos)
         << run->standard_error;
     EXPECT_NE(run->standard_output.find(R"("vant_id": "plain")"), std::string::npos) << run->standard_output;
     EXPECT_EQ(content_of(deep_record), deep);
