@@ -59,6 +59,26 @@ struct OtherRunningProcess {
 
 OtherRunningProcess other_running_process();
 
+// A program that is not the tool, put at `path` as a build the tool may hand its run over to. Whatever
+// the tool's arguments, it ends with `foreign_build_exit_code`.
+void put_foreign_build(const std::filesystem::path& path);
+extern const int foreign_build_exit_code;
+
+enum class StandardStream { output, error };
+enum class StreamFault {
+    closed,  // the program has no such stream
+    failing, // every write to it fails: a full device, or a pipe whose reader has gone
+};
+
+struct FaultyStream {
+    StandardStream stream;
+    StreamFault fault;
+};
+
+// Runs the command with one standard stream at fault and what it writes to the other thrown away;
+// its exit code, or -1 when it cannot be run.
+int exit_code_with(const process::Command& command, FaultyStream faulty);
+
 // The tool built with these tests.
 inline std::filesystem::path tool_exe_path() {
     return testing_support::build_path(VANT_TOOL_EXE_PATH);

@@ -12,6 +12,9 @@
 //   pid                   write this process's id
 //   pid-to PATH           write this process's id to PATH, a file or mailslot that exists
 //   ctrl-c PID            press Ctrl+C in the console of process PID (not in our own)
+//   in-console COLUMNS PROGRAM ARGUMENTS...
+//                         run PROGRAM in a new console COLUMNS wide, then write the console's rows
+//                         (trailing blanks dropped) to standard output, and end with PROGRAM's code
 //   handle-path HANDLE    write the file that HANDLE (a number) names in this process, or "<none>"
 //   spawn STEPS...        start another child for the steps after it with our standard handles,
 //   spawn-and-wait STEPS...   the way a careless program would (every inheritable handle goes along)
@@ -74,8 +77,9 @@ std::string file_of_handle(const std::string& number) {
     return length == 0 || length >= MAX_PATH * 4 ? "<none>" : utf8_from_wide({path, length});
 }
 
-// Careless on purpose: standard handles by inheritance and every inheritable handle with them.
-void spawn(const std::vector<std::string>& steps, bool wait) {
+// Careless on purpose: standard handles by inheritance and every inheritable handle with them. The
+// child's exit code when waited for.
+DWORD spawn(const std::vector<std::string>& steps, bool wait, DWORD flags = 0) {
     wchar_t own_path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, own_path, MAX_PATH * 4);
     std::vector<std::wstring> arguments;
@@ -90,16 +94,19 @@ void spawn(const std::vector<std::string>& steps, bool wait) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(own_path, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(own_path, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
                         &started)) {
         write(stderr, "spawn failed\n");
         std::exit(100);
     }
+    DWORD exit_code = 0;
     if (wait) {
         WaitForSingleObject(started.hProcess, INFINITE);
+        GetExitCodeProcess(started.hProcess, &exit_code);
     }
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
+    return exit_code;
 }
 
 // A mailslot takes one whole message per write; a file is written from its start.
@@ -124,6 +131,61 @@ void press_ctrl_c_in_console_of(const std::string& process) {
         !GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
         std::exit(100);
     }
+}
+
+// The console's rows up to its cursor, each without its trailing blanks.
+std::string console_rows(HANDLE console, SHORT columns) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(console, &info);
+    std::string rows;
+    std::wstring row(static_cast<std::size_t>(columns), L' ');
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(console, row.data(), static_cast<DWORD>(columns), {0, y}, &read);
+        const std::wstring_view text(row.data(), read);
+        rows += utf8_from_wide(text.substr(0, text.find_last_not_of(L' ') + 1)) + "\n";
+    }
+    return rows;
+}
+
+// In the console of our own that `in-console` gave us: a console without a window, whose buffer
+// wine can size and read where it has no display.
+void host_in_console(const std::string& columns_text, const std::vector<std::string>& command) {
+    const auto columns = static_cast<SHORT>(std::stoi(columns_text));
+    SetConsoleOutputCP(CP_UTF8);
+    // Inheritable: the program gets it as its standard output and error.
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, 0, nullptr);
+    // A console window is never wider than its buffer: the one shrinks first, the other grows first.
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), 24};
+    SetConsoleWindowInfo(console, TRUE, &window);
+    SetConsoleScreenBufferSize(console, {columns, 500});
+    SetConsoleWindowInfo(console, TRUE, &window);
+    std::vector<std::wstring> arguments;
+    for (std::size_t i = 1; i < command.size(); ++i) {
+        arguments.push_back(wide_from_utf8(command[i]));
+    }
+    const std::wstring program = wide_from_utf8(command.front());
+    std::wstring line = vant::windows::command_line(program, arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = console;
+    startup.hStdError = console;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        std::exit(100);
+    }
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(started.hProcess, &exit_code);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    write(stdout, console_rows(console, columns));
+    ExitProcess(exit_code);
 }
 
 } // namespace
@@ -175,6 +237,15 @@ int main() {
             write_own_id_to(next());
         } else if (step == "ctrl-c") {
             press_ctrl_c_in_console_of(next());
+        } else if (step == "in-console") {
+            std::vector<std::string> hosted = {"console-host"};
+            hosted.insert(hosted.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          arguments.end());
+            ExitProcess(spawn(hosted, true, CREATE_NO_WINDOW));
+        } else if (step == "console-host") {
+            const std::string columns = next();
+            host_in_console(columns,
+                            {arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end()});
         } else if (step == "handle-path") {
             write(stdout, file_of_handle(next()) + "\n");
         } else if (step == "spawn" || step == "spawn-and-wait") {
