@@ -31,6 +31,9 @@ class Handle {
     HANDLE get() const { return handle_; }
     bool is_open() const { return handle_ != nullptr; }
 
+    // Gives the handle up to whoever closes it from now on.
+    HANDLE release() noexcept { return std::exchange(handle_, nullptr); }
+
     void close() noexcept {
         if (handle_ != nullptr) {
             CloseHandle(std::exchange(handle_, nullptr));
