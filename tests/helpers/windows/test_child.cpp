@@ -109,10 +109,12 @@ DWORD spawn(const std::vector<std::string>& steps, bool wait, DWORD flags = 0) {
     return exit_code;
 }
 
-// A mailslot takes one whole message per write; a file is written from its start.
+// A mailslot takes one whole message per write; a file is written from its start. Other children
+// write to the same mailslot at the same time.
 void write_own_id_to(const std::string& path) {
-    const HANDLE target = CreateFileW(wide_from_utf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE target =
+        CreateFileW(wide_from_utf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const std::string id = std::to_string(GetCurrentProcessId());
     DWORD written = 0;
     if (target == INVALID_HANDLE_VALUE ||
