@@ -92,7 +92,7 @@ Expected<Child, std::error_code> Child::start(const Command& command, const Stre
 
 Child::~Child() {
     if (process_.is_open() && !waited_) {
-        terminate_job();
+        kill_all();
         WaitForSingleObject(process_.get(), INFINITE);
     }
 }
@@ -116,7 +116,7 @@ Expected<bool, std::error_code> Child::wait_until(std::chrono::steady_clock::tim
     }
 }
 
-void Child::terminate_job() const {
+void Child::kill_all() const {
     TerminateJobObject(job_.get(), 1);
 }
 

@@ -36,7 +36,7 @@ class Child {
     Expected<bool, std::error_code> wait_until(std::chrono::steady_clock::time_point deadline) const;
 
     // Ends the child and everything it started, each with exit code 1.
-    void terminate_job() const;
+    void kill_all() const;
 
     // Waits until the child ends; its exit code. It leaves the live register once it has ended.
     Expected<int, std::error_code> wait();

@@ -1,17 +1,16 @@
 #include "process/run.hpp"
 
 #include "process/bounded_text.hpp"
+#include "process/time_limit.hpp"
 #include "process/windows/child.hpp"
 #include "process/windows/pipe.hpp"
 
-#include <chrono>
 #include <future>
 #include <string>
 
 namespace vant::process {
 namespace {
 
-using std::chrono::steady_clock;
 using vant::windows::Handle;
 using windows::Child;
 
@@ -34,10 +33,6 @@ std::string read_to_end(const Handle& stream) {
 // blocks while we wait on the other.
 std::future<std::string> read_in_background(Handle stream) {
     return std::async(std::launch::async, [stream = std::move(stream)] { return read_to_end(stream); });
-}
-
-bool finished_by(const std::future<std::string>& reader, steady_clock::time_point deadline) {
-    return reader.wait_until(deadline) == std::future_status::ready;
 }
 
 } // namespace
@@ -74,29 +69,17 @@ Expected<RunResult, RunError> run(const Command& command) {
     // Nothing is ever written to the child: it sees the end of its input as the wait begins.
     input_pipe->write_end.close();
 
-    bool killed = false;
-    bool timed_out = false;
-    if (const auto& limit = command.time_limit()) {
-        const auto deadline = steady_clock::now() + *limit;
-        const auto ended = child->wait_until(deadline);
-        if (!ended) {
-            return failed(RunError::Step::wait, ended.error());
-        }
-        // Something the child started may hold its output open after the child ended; the limit
-        // bounds that too.
-        killed = !*ended;
-        timed_out = killed || !finished_by(output, deadline) || !finished_by(errors, deadline);
-        if (timed_out) {
-            child->terminate_job();
-        }
+    const auto limit = wait_within_limit(*child, command, output, errors);
+    if (!limit) {
+        return failed(RunError::Step::wait, limit.error());
     }
     const auto exit_code = child->wait();
     if (!exit_code) {
         return failed(RunError::Step::wait, exit_code.error());
     }
     return RunResult{
-        .exit_code = killed ? 1 : *exit_code,
-        .timed_out = timed_out,
+        .exit_code = limit->killed ? 1 : *exit_code,
+        .timed_out = limit->timed_out,
         .standard_output = output.get(),
         .standard_error = errors.get(),
     };
