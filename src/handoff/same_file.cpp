@@ -1,6 +1,6 @@
 #include "handoff/same_file.hpp"
 
-#include <system_error>
+#include "handoff/resolved_path.hpp"
 
 namespace vant::handoff {
 
@@ -50,12 +50,11 @@ bool equal_as_written(const std::filesystem::path& first, const std::filesystem:
 
 // The operating system reads a path only up to its first NUL, so it would resolve a shorter path than
 // the one given: a path that holds a NUL names no file.
-std::filesystem::path resolved(const std::filesystem::path& path, std::error_code& error) {
+std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) {
     if (path.native().find(std::filesystem::path::value_type{}) != std::filesystem::path::string_type::npos) {
-        error = std::make_error_code(std::errc::invalid_argument);
-        return {};
+        return std::nullopt;
     }
-    return std::filesystem::canonical(path, error);
+    return resolved_path(path);
 }
 
 } // namespace
@@ -66,14 +65,9 @@ bool is_same_file(const std::filesystem::path& first, const std::filesystem::pat
     }
     // Both resolutions are always attempted, so that the file system sees the same requests whatever
     // the first one's outcome.
-    std::error_code first_error;
-    std::error_code second_error;
-    const std::filesystem::path first_canonical = resolved(first, first_error);
-    const std::filesystem::path second_canonical = resolved(second, second_error);
-    if (first_error || second_error) {
-        return false;
-    }
-    return equal_as_written(first_canonical, second_canonical);
+    const auto first_resolved = resolved(first);
+    const auto second_resolved = resolved(second);
+    return first_resolved && second_resolved && equal_as_written(*first_resolved, *second_resolved);
 }
 
 } // namespace vant::handoff

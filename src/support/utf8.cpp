@@ -136,13 +136,22 @@ std::string decode_utf16_lossy(std::u16string_view units) {
     return text;
 }
 
-std::string path_text(const std::filesystem::path& path) {
-    const auto& native = path.native();
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+namespace {
+
+// A template, so that each platform compiles only the branch of its own form of native path.
+template <class Char>
+std::string native_text(const std::basic_string<Char>& native) {
+    if constexpr (std::is_same_v<Char, char>) {
         return decode_lossy(native);
     } else {
         return decode_utf16_lossy(std::u16string(native.begin(), native.end()));
     }
+}
+
+} // namespace
+
+std::string path_text(const std::filesystem::path& path) {
+    return native_text(path.native());
 }
 
 std::optional<std::filesystem::path> path_from_text(std::string_view text) {

@@ -24,7 +24,8 @@ std::string decode_utf16_lossy(std::u16string_view units);
 std::string path_text(const std::filesystem::path& path);
 
 // The path that a UTF-8 text names, or nothing when no path can: the text holds a NUL, which would
-// end it early for the operating system, or is no valid UTF-8.
+// end it early for the operating system, or is no valid UTF-8. The text is read as UTF-8 on every
+// platform, where Windows would read a plain string in its ANSI code page, byte by byte.
 std::optional<std::filesystem::path> path_from_text(std::string_view text);
 
 } // namespace vant::utf8

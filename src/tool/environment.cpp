@@ -1,18 +1,18 @@
 #include "tool/environment.hpp"
 
-#include <cstdlib>
-#include <string_view>
+#include "support/utf8.hpp"
+#include "tool/platform/process.hpp"
 
 namespace vant::tool {
 
 namespace {
 
 std::optional<std::string> variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
+    auto value = platform::environment_variable(name);
+    if (!value || value->empty()) {
         return std::nullopt;
     }
-    return std::string(value);
+    return value;
 }
 
 bool switched_on(const char* name) {
@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> home_directory() {
 #endif
     for (const char* name : candidates) {
         if (auto value = variable(name)) {
-            return std::filesystem::path(*value);
+            return utf8::path_from_text(*value);
         }
     }
     return std::nullopt;
@@ -41,10 +41,16 @@ std::optional<Environment> read_environment() {
     if (!home) {
         return std::nullopt;
     }
-    auto qel_home = variable("QEL_HOME");
+    auto qel_home = *home / ".qel";
+    if (const auto named = variable("QEL_HOME")) {
+        auto path = utf8::path_from_text(*named);
+        if (!path) {
+            return std::nullopt;
+        }
+        qel_home = std::move(*path);
+    }
     return Environment{
-        .locations = {.home = *home,
-                      .qel_home = qel_home ? std::filesystem::path(*qel_home) : *home / ".qel"},
+        .locations = {.home = std::move(*home), .qel_home = std::move(qel_home)},
         .switches = {.handoff_child = switched_on("VANT_HANDOFF_CHILD"),
                      .under_wrapper = switched_on("VANT_UNDER_WRAPPER"),
                      .trampoline_guard = switched_on("QEL_TRAMPOLINE_GUARD")},

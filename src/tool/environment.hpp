@@ -29,7 +29,7 @@ struct Environment {
     std::optional<std::string> session_id; // CLAUDE_SESSION_ID: the agent session that runs the tool
 };
 
-// Nothing when no home directory is named.
+// Nothing when no home directory is named, or the home or QEL_HOME is no path (not UTF-8 text).
 std::optional<Environment> read_environment();
 
 } // namespace vant::tool

@@ -1,10 +1,12 @@
 #include "tool/files.hpp"
 
 #include "tool/platform/process.hpp"
+#include "tool/platform/shared_file.hpp"
 
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 
 namespace vant::tool {
@@ -39,25 +41,28 @@ Expected<std::string, std::error_code> read_file(const std::filesystem::path& pa
     if (size > limit) {
         return Unexpected(std::make_error_code(std::errc::file_too_large));
     }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
+    const auto file = platform::open_for_reading(path);
     if (!file) {
-        return Unexpected(stream_error());
+        return Unexpected(file.error());
     }
     // Read as much as there was when the size was taken, so a file that grows meanwhile cannot make
     // this read more than the limit.
     std::string content(static_cast<std::size_t>(size), '\0');
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (file.bad()) {
+    errno = 0;
+    content.resize(std::fread(content.data(), 1, content.size(), file->get()));
+    if (std::ferror(file->get()) != 0) {
         return Unexpected(stream_error());
     }
-    content.resize(static_cast<std::size_t>(file.gcount()));
     return content;
 }
 
 Outcome write_file_atomically(const std::filesystem::path& path, std::string_view content) {
-    auto staging = path;
-    staging.replace_filename(fmt::format(".{}.{}", path.filename().string(), platform::current_process_id()));
+    // A name of this process's own beside the file: nobody else opens it, and the rename stays on
+    // one file system.
+    auto staging_name = std::filesystem::path(".");
+    staging_name += path.filename();
+    staging_name += fmt::format(".{}", platform::current_process_id());
+    const auto staging = path.parent_path() / staging_name;
     {
         errno = 0;
         std::ofstream file(staging, std::ios::binary | std::ios::trunc);
@@ -94,10 +99,9 @@ Outcome make_directories(const std::filesystem::path& path) {
 }
 
 Outcome touch(const std::filesystem::path& path) {
-    errno = 0;
-    const std::ofstream file(path, std::ios::binary | std::ios::app);
+    const auto file = platform::open_for_appending(path);
     if (!file) {
-        return Unexpected(stream_error());
+        return Unexpected(file.error());
     }
     return Done{};
 }

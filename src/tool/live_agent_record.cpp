@@ -1,5 +1,6 @@
 #include "tool/live_agent_record.hpp"
 
+#include "support/utf8.hpp"
 #include "tool/json_record.hpp"
 
 #include <fmt/format.h>
@@ -22,14 +23,14 @@ Expected<LiveAgentRecord, std::string> LiveAgentRecord::load(const std::filesyst
     auto document = read_record(file);
     if (!document) {
         return Unexpected(fmt::format("cannot read the live-agent record {}: {}; left as it is",
-                                      file.string(), document.error()));
+                                      utf8::path_text(file), document.error()));
     }
     if (!*document) {
         return LiveAgentRecord(file, {{"ids", nlohmann::ordered_json::array()}, {"last_used", ""}});
     }
     if (!holds_ids(**document)) {
-        return Unexpected(
-            fmt::format("the live-agent record {} is not a list of ids; left as it is", file.string()));
+        return Unexpected(fmt::format("the live-agent record {} is not a list of ids; left as it is",
+                                      utf8::path_text(file)));
     }
     return LiveAgentRecord(file, std::move(**document));
 }

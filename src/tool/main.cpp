@@ -6,6 +6,7 @@
 #include "tool/environment.hpp"
 #include "tool/exit_codes.hpp"
 #include "tool/output.hpp"
+#include "tool/platform/process.hpp"
 #include "tool/startup_handoff.hpp"
 
 #include <string>
@@ -67,6 +68,7 @@ int run(const cli::Commands& command, const Environment& environment, bool hando
 
 int main(int argc, char** argv) {
     using namespace vant::tool;
+    platform::write_standard_streams_as_bytes();
     const auto environment = read_environment();
     // Read once: a run that is not handed over may still have to defer to the handoff.
     const auto handoff = environment ? pending_handoff(environment->locations) : std::nullopt;
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
         trampoline(*handoff, argv);
     }
 
-    const auto parsed = vant::cli::parse_cli(std::vector<std::string>(argv, argv + argc));
+    const auto parsed = vant::cli::parse_cli(platform::program_arguments(argc, argv));
     if (!parsed) {
         return report(parsed.error());
     }

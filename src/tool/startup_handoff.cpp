@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
     const auto text = read_file(manifest_file, manifest_size_limit);
     if (!text) {
         if (text.error() == std::errc::file_too_large) {
-            print_to(stderr, "vant: ignoring {}: larger than {} MiB\n", manifest_file.string(),
+            print_to(stderr, "vant: ignoring {}: larger than {} MiB\n", utf8::path_text(manifest_file),
                      manifest_size_limit >> 20);
         }
         return std::nullopt;
@@ -53,10 +53,10 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
 }
 
 void trampoline(const std::filesystem::path& target, char** arguments) {
-    print_to(stderr, "HANDOFF: trampoline -> {}\n", target.string());
+    print_to(stderr, "HANDOFF: trampoline -> {}\n", utf8::path_text(target));
     std::fflush(stderr);
     const auto failure = platform::continue_in(target, arguments, {{"QEL_TRAMPOLINE_GUARD", "1"}});
-    print_to(stderr, "trampoline exec failed: {}\n", failure);
+    print_to(stderr, "trampoline {} failed: {}\n", failure.step, failure.reason);
 }
 
 } // namespace vant::tool

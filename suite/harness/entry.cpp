@@ -14,6 +14,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "support/windows/command_line.hpp"
+
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -30,6 +33,25 @@ bool standard_output_is_terminal() {
     return isatty(STDOUT_FILENO) != 0;
 #endif
 }
+
+#ifdef _WIN32
+// argv is in the ANSI code page there; the wide command line holds what was typed.
+std::vector<std::string> program_arguments(std::span<char* const>) {
+    return windows::this_process_arguments();
+}
+
+// Lines end in "\n" alone, as on every other platform, not in text mode's "\r\n".
+void write_standard_streams_as_bytes() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+#else
+std::vector<std::string> program_arguments(std::span<char* const> arguments) {
+    return {arguments.begin(), arguments.end()};
+}
+
+void write_standard_streams_as_bytes() {}
+#endif
 
 std::optional<std::string> process_environment(std::string_view name) {
     const char* value = std::getenv(std::string(name).c_str());
@@ -121,7 +143,8 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
 }
 
 int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments) {
-    const std::vector<std::string> texts(arguments.begin(), arguments.end());
+    write_standard_streams_as_bytes();
+    const std::vector<std::string> texts = program_arguments(arguments);
     const Console console{std::cout, std::cerr, standard_output_is_terminal()};
     return run_harness(tests, texts, process_environment, console);
 }

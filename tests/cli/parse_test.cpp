@@ -148,6 +148,11 @@ TEST(ParseCli, AgentSessionSyncAndAlarmSubcommands) {
          R"(Some(NewAlarm { self_id: "a", time_spec: "b", message_file: None, message: [] }))"},
         {{"new-alarm", "a", "b", "--message-file", "f.txt", "w1", "w2"},
          R"(Some(NewAlarm { self_id: "a", time_spec: "b", message_file: Some("f.txt"), message: ["w1", "w2"] }))"},
+        // A path keeps its letters beyond ASCII on Windows too, where paths are UTF-16.
+        {{"new-alarm", "a", "b", "--message-file", "caf\xC3\xA9-\xE4\xB8\xAD.txt"},
+         "Some(NewAlarm { self_id: \"a\", time_spec: \"b\", message_file: "
+         "Some(\"caf\xC3\xA9-\xE4\xB8\xAD.txt\"), "
+         "message: [] })"},
         // Once the message has a word, everything after it is message, dashes included.
         {{"new-alarm", "a", "b", "w1", "--message-file", "f.txt"},
          R"(Some(NewAlarm { self_id: "a", time_spec: "b", message_file: None, message: ["w1", "--message-file", "f.txt"] }))"},
@@ -178,6 +183,8 @@ TEST(ParseCli, AgentSessionSyncAndAlarmSubcommands) {
         {{"new-alarm", "s", "t", "-!"}, ErrorKind::unknown_argument},
         {{"stop", "--all", "--all"}, ErrorKind::argument_conflict},
         {{"new-alarm", "a", "b", "--message-file", "", "w"}, ErrorKind::invalid_value},
+        // A path is UTF-8 text, so that it names the same file on every platform.
+        {{"new-alarm", "a", "b", "--message-file", "caf\xC3"}, ErrorKind::invalid_value},
         {{"version-remind"}, ErrorKind::missing_required_argument},
     });
 }

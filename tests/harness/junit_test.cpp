@@ -39,6 +39,28 @@ const std::vector<TestCase> tests = {
     ignored_record("c_ignored", "reason <with> & \"markup\"", passes),
 };
 
+TEST(JunitReport, CountsAndListsEveryTestByName) {
+    const auto run = run_harness_with(tests, {"--format=junit"});
+
+    EXPECT_TRUE(run.out.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        R"(<testsuites name="tests" tests="3" failures="1" errors="0" skipped="1" time=")"))
+        << run.out;
+    const auto a =
+        run.out.find(R"(<testcase classname="tests" name="a_passes" file="tests/harness/made_up.cpp")");
+    const auto b = run.out.find(R"(name="b_fails")");
+    const auto c = run.out.find(R"(name="c_ignored")");
+    EXPECT_TRUE(a < b && b < c && c != std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"(<skipped message="reason &lt;with&gt; &amp; &quot;markup&quot;"/>)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with("  </testsuite>\n</testsuites>\n")) << run.out;
+}
+
+// xmllint is a program of the Linux host, which the Windows build's tests cannot start; the reporter
+// is the same code there, checked by the tests above and below.
+#ifndef _WIN32
+
 // What xmllint says of the document; an XPath's result ends with a line end of its own.
 struct Xmllint {
     int exit_code;
@@ -71,24 +93,6 @@ TEST(JunitReport, IsOneWellFormedDocumentWhateverTheTextsHold) {
     EXPECT_EQ(lint.errors, "");
 }
 
-TEST(JunitReport, CountsAndListsEveryTestByName) {
-    const auto run = run_harness_with(tests, {"--format=junit"});
-
-    EXPECT_TRUE(run.out.starts_with(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        R"(<testsuites name="tests" tests="3" failures="1" errors="0" skipped="1" time=")"))
-        << run.out;
-    const auto a =
-        run.out.find(R"(<testcase classname="tests" name="a_passes" file="tests/harness/made_up.cpp")");
-    const auto b = run.out.find(R"(name="b_fails")");
-    const auto c = run.out.find(R"(name="c_ignored")");
-    EXPECT_TRUE(a < b && b < c && c != std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(R"(<skipped message="reason &lt;with&gt; &amp; &quot;markup&quot;"/>)"),
-              std::string::npos)
-        << run.out;
-    EXPECT_TRUE(run.out.ends_with("  </testsuite>\n</testsuites>\n")) << run.out;
-}
-
 TEST(JunitReport, ReadsBackAsTheFailureAndTheOutput) {
     const auto run = run_harness_with(tests, {"--format", "junit"});
 
@@ -100,6 +104,8 @@ TEST(JunitReport, ReadsBackAsTheFailureAndTheOutput) {
     const Xmllint output = xmllint(run.out, {"--xpath", "string(//system-out)"});
     EXPECT_EQ(output.output, fmt::format("output {}\n\n", awkward_as_read)) << "xmllint adds a line end";
 }
+
+#endif
 
 TEST(JunitReport, ShowsAPassingTestsOutputOnlyWhenAsked) {
     const std::vector<TestCase> printing = {record("prints", [] {

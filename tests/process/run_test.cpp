@@ -173,16 +173,6 @@ TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
     EXPECT_EQ(std::getenv("HOME") ? std::getenv("HOME") : "", home_before);
 }
 
-TEST(CommandLine, ReadsAsAShellWouldReadIt) {
-    const Command command = Command("/opt/my tools/vant")
-                                .env("HOME", "/tmp/home")
-                                .env("GREETING", "it's")
-                                .args({"poll", "--pulse-interval", "2", "", "a b", "$HOME"});
-    EXPECT_EQ(
-        command_line(command),
-        R"(HOME=/tmp/home GREETING='it'\''s' '/opt/my tools/vant' poll --pulse-interval 2 '' 'a b' '$HOME')");
-}
-
 // Our pipes are close-on-exec: the child gets only the three it is given, plus whatever our own
 // parent let us inherit.
 TEST(Run, ChildInheritsNoDescriptorOfTheRunner) {

@@ -1,3 +1,5 @@
+#include "handoff/same_file.hpp"
+#include "process/private_access.hpp"
 #include "process/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -5,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace vant::process {
@@ -30,28 +34,84 @@ TEST(TempDir, IsNewPrivateAndUniqueInTheSystemTemporaryDirectory) {
     EXPECT_NE(first.path(), second.path());
     for (const TempDir* dir : {&first, &second}) {
         EXPECT_TRUE(dir->path().is_absolute());
-        EXPECT_TRUE(fs::equivalent(dir->path().parent_path(), fs::temp_directory_path())) << dir->path();
+        // Windows names the temporary directory with a trailing separator, which mingw's
+        // fs::equivalent cannot read (its C runtime's stat refuses it); is_same_file can.
+        EXPECT_TRUE(handoff::is_same_file(dir->path().parent_path(), fs::temp_directory_path()))
+            << dir->path();
         EXPECT_TRUE(fs::is_directory(dir->path()));
         EXPECT_TRUE(fs::is_empty(dir->path()));
-        EXPECT_EQ(fs::status(dir->path()).permissions(), fs::perms::owner_all);
+        EXPECT_TRUE(testing::is_private_to_us(dir->path())) << dir->path();
     }
 }
 
-// The tool distrusts relative paths; a relative TMPDIR must not make the test homes relative. The
-// relative TMPDIR here leads into a temporary directory of the test, so nothing lands elsewhere.
+// The variable that names the system's temporary directory, first among those the system reads.
+#ifdef _WIN32
+constexpr const char* temporary_variable = "TMP";
+#else
+constexpr const char* temporary_variable = "TMPDIR";
+#endif
+
+// Sets a variable of this process's environment until dropped. GoogleTest runs one test at a time,
+// so no other thread reads the environment meanwhile.
+class EnvironmentOverride {
+  public:
+    EnvironmentOverride(const char* name, const std::string& value)
+        : name_(name) {
+        if (const char* before = std::getenv(name)) {
+            before_ = before;
+        }
+        set(value.c_str());
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+    ~EnvironmentOverride() { set(before_ ? before_->c_str() : nullptr); }
+
+  private:
+    // A null value unsets the variable.
+    void set(const char* value) const {
+#ifdef _WIN32
+        _putenv_s(name_, value == nullptr ? "" : value);
+#else
+        value == nullptr ? ::unsetenv(name_) : ::setenv(name_, value, 1);
+#endif
+    }
+
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+// Works in another directory until dropped, as the environment override does.
+class WorkingDirectoryOverride {
+  public:
+    explicit WorkingDirectoryOverride(const fs::path& directory)
+        : before_(fs::current_path()) {
+        fs::current_path(directory);
+    }
+    WorkingDirectoryOverride(const WorkingDirectoryOverride&) = delete;
+    WorkingDirectoryOverride& operator=(const WorkingDirectoryOverride&) = delete;
+    ~WorkingDirectoryOverride() {
+        std::error_code ignored;
+        fs::current_path(before_, ignored);
+    }
+
+  private:
+    fs::path before_;
+};
+
+// The tool distrusts relative paths; a relative temporary directory must not make the test homes
+// relative. The relative path here is a temporary directory of the test, seen from its parent (on
+// Windows no relative path leads from the build's drive to the temporary directory's).
 TEST(TempDir, IsAbsoluteUnderARelativeTemporaryDirectory) {
     const TempDir parent = make_temp_dir();
-    const fs::path relative = fs::relative(parent.path());
-    ASSERT_TRUE(relative.is_relative()) << relative;
-    const char* before = std::getenv("TMPDIR");
-    const std::string saved = before == nullptr ? "" : before;
-    ::setenv("TMPDIR", relative.c_str(), 1);
-    auto made = TempDir::create();
-    before == nullptr ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", saved.c_str(), 1);
+    auto made = [&] {
+        const WorkingDirectoryOverride beside_it(parent.path().parent_path());
+        const EnvironmentOverride relative_temporary(temporary_variable, parent.path().filename().string());
+        return TempDir::create();
+    }();
 
     ASSERT_TRUE(made) << made.error().message();
     EXPECT_TRUE(made->path().is_absolute()) << made->path();
-    EXPECT_EQ(made->path().parent_path(), parent.path());
+    EXPECT_TRUE(handoff::is_same_file(made->path().parent_path(), parent.path())) << made->path();
 }
 
 TEST(TempDir, ReleaseRemovesEverythingInIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,10 +61,31 @@ TEST(Utf8DecodeLossy, Utf16ReplacesOnlyUnpairedSurrogates) {
     EXPECT_EQ(decode_utf16_lossy(std::u16string{low, high}), "\uFFFD\uFFFD");
 }
 
-TEST(Utf8DecodeLossy, PathTextReplacesInvalidBytes) {
-    EXPECT_EQ(path_text("/tmp/caf\xC3\xA9/a\xFF"
-                        "b"),
-              "/tmp/caf\xC3\xA9/a\uFFFDb");
+// A path's native form is bytes on POSIX and UTF-16 on Windows; either may hold what is no text.
+TEST(Utf8DecodeLossy, PathTextReplacesWhatIsNoText) {
+#ifdef _WIN32
+    const std::filesystem::path path(std::wstring{L'c', L'a', L'f', 0xE9, L'/', L'a', 0xD800, L'b'});
+#else
+    const std::filesystem::path path("caf\xC3\xA9/a\xFF"
+                                     "b");
+#endif
+    EXPECT_EQ(path_text(path), "caf\xC3\xA9/a\uFFFDb");
+}
+
+// Windows would read a plain string in its ANSI code page, byte by byte ("café" as "cafÃ©").
+TEST(PathFromText, NamesWhatTheTextSays) {
+    const std::string text = "home-caf\xC3\xA9/\xE4\xB8\xAD";
+    const auto path = path_from_text(text);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path_text(*path), text);
+    EXPECT_EQ(path_text(path->filename()), "\xE4\xB8\xAD");
+}
+
+// The operating system would read the path only up to a NUL; text that is no UTF-8 names nothing.
+TEST(PathFromText, RefusesTextThatNamesNoPath) {
+    EXPECT_EQ(path_from_text("/bin/echo\0junk"sv), std::nullopt);
+    EXPECT_EQ(path_from_text("home-caf\xC3"), std::nullopt);
+    EXPECT_EQ(path_from_text("home-\xFF"), std::nullopt);
 }
 
 } // namespace

@@ -19,11 +19,31 @@ TEST(List, ReportsARecordItCannotReadLeavesItAndListsTheRest) {
 
     ASSERT_TRUE(run);
     EXPECT_EQ(run->exit_code, 0) << run->standard_error;
-    EXPECT_NE(run->standard_error.find("deep/info.json: nested deeper than"), std::string::npos)
+    const auto record_name = utf8::path_text(std::filesystem::path("deep") / "info.json");
+    EXPECT_NE(run->standard_error.find(record_name + ": nested deeper than"), std::string::npos)
         << run->standard_error;
     EXPECT_NE(run->standard_output.find(R"("vant_id": "plain")"), std::string::npos) << run->standard_output;
     EXPECT_EQ(content_of(deep_record), deep);
 }
+
+// A perch directory whose name is no text is shown with U+FFFD in its place, and the rest is listed.
+// (On Windows such a name holds an unpaired surrogate, which wine has no Unix name for; there the
+// same conversion keeps the listing from throwing.)
+#ifndef _WIN32
+TEST(List, ShowsAPerchWhoseNameIsNoText) {
+    const std::filesystem::path odd_name("odd\xFF");
+    testing::PrivateHome home;
+    put_file(home.vantery() / odd_name / "info.json", R"({"vant_id":"odd"})");
+    put_file(home.vantery() / "plain" / "info.json", R"({"vant_id":"plain"})");
+
+    const auto run = process::run(testing::tool_command(home, {"list", "--all"}));
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    EXPECT_NE(run->standard_output.find("odd\uFFFD"), std::string::npos) << run->standard_output;
+    EXPECT_NE(run->standard_output.find("plain"), std::string::npos) << run->standard_output;
+}
+#endif
 
 } // namespace
 } // namespace vant::tool

@@ -1,3 +1,4 @@
+#include "handoff/locations.hpp"
 #include "tool/platform/process.hpp"
 #include "tool_test_support.hpp"
 
@@ -7,18 +8,20 @@
 namespace vant::tool {
 namespace {
 
+using testing::FaultyStream;
 using testing::put_file;
+using testing::StandardStream;
+using testing::StreamFault;
 
-// A home where a handoff is pending, to a `vant` that ends with 7, and where perch "a" is online
+// A home where a handoff is pending, to a build that is not the tool, and where perch "a" is online
 // for session "s".
 class HomeWithPendingHandoff : public testing::PrivateHome {
   public:
     HomeWithPendingHandoff() {
         const auto install_dir = path() / "install";
-        put_file(install_dir / "vant", "#!/bin/sh\nexit 7\n");
-        std::filesystem::permissions(install_dir / "vant", std::filesystem::perms::owner_all);
+        testing::put_foreign_build(install_dir / handoff::executable_file_name);
         const nlohmann::ordered_json manifest{
-            {"plugins", {{"qel@tarnix", {{{"installPath", install_dir}}}}}}};
+            {"plugins", {{"qel@tarnix", {{{"installPath", utf8::path_text(install_dir)}}}}}}};
         put_file(path() / ".claude" / "plugins" / "installed_plugins.json", manifest.dump());
         const nlohmann::ordered_json record{{"pid", platform::current_process_id()}, {"session_id", "s"}};
         put_file(vantery() / "a" / "info.json", record.dump());
@@ -28,7 +31,7 @@ class HomeWithPendingHandoff : public testing::PrivateHome {
 
 struct StreamCase {
     const char* description;
-    const char* redirection;
+    FaultyStream stream;
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;
     int exit_code;
@@ -39,28 +42,39 @@ TEST(FailingStreams, ChangeNothingButTheEndOfAnOutputCommand) {
     const std::pair<std::string, std::string> guard{"QEL_TRAMPOLINE_GUARD", "1"};
     const StreamCase cases[] = {
         {"the deferral of a handed-over poll, standard error closed",
-         "2>&-",
+         {StandardStream::error, StreamFault::closed},
          {"poll", "a", "listen", "--once", "--pulse-interval", "10"},
          {guard, {"VANT_HANDOFF_CHILD", "1"}},
          42},
-        {"the handoff at start, standard error full", "2>/dev/full", {"list"}, {}, 7},
-        {"list, standard output full", ">/dev/full", {"list", "--all", "--verbose"}, {guard}, 1},
-        {"whoami, standard output full", ">/dev/full", {"whoami"}, {guard, {"CLAUDE_SESSION_ID", "s"}}, 1},
-        {"version, standard output full", ">/dev/full", {"--version"}, {guard}, 1},
-        {"list, standard output closed", ">&-", {"list"}, {guard}, 1},
+        {"the handoff at start, standard error failing",
+         {StandardStream::error, StreamFault::failing},
+         {"list"},
+         {},
+         testing::foreign_build_exit_code},
+        {"list, standard output failing",
+         {StandardStream::output, StreamFault::failing},
+         {"list", "--all", "--verbose"},
+         {guard},
+         1},
+        {"whoami, standard output failing",
+         {StandardStream::output, StreamFault::failing},
+         {"whoami"},
+         {guard, {"CLAUDE_SESSION_ID", "s"}},
+         1},
+        {"version, standard output failing",
+         {StandardStream::output, StreamFault::failing},
+         {"--version"},
+         {guard},
+         1},
+        {"list, standard output closed", {StandardStream::output, StreamFault::closed}, {"list"}, {guard}, 1},
     };
-    for (const auto& [description, redirection, arguments, environment, exit_code] : cases) {
+    for (const auto& [description, stream, arguments, environment, exit_code] : cases) {
         HomeWithPendingHandoff home;
-        // The shell makes the redirection, then becomes the tool.
-        auto command = testing::in_home(process::Command("/bin/sh"), home);
-        command.args({"-c", std::string("exec \"$0\" \"$@\" ") + redirection, VANT_TOOL_EXE_PATH})
-            .args(arguments);
+        auto command = testing::tool_command(home, arguments);
         for (const auto& [name, value] : environment) {
             command.env(name, value);
         }
-        const auto run = process::run(command);
-        ASSERT_TRUE(run) << description;
-        EXPECT_EQ(run->exit_code, exit_code) << description << "\n" << run->standard_error;
+        EXPECT_EQ(testing::exit_code_with(command, stream), exit_code) << description;
     }
 }
 

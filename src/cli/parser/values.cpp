@@ -1,6 +1,7 @@
 #include "cli/parser/values.hpp"
 
 #include "cli/parser/defect.hpp"
+#include "support/utf8.hpp"
 
 #include <charconv>
 
@@ -69,7 +70,10 @@ Expected<Value, std::string_view> convert(ValueType type, std::string text) {
         if (text.empty()) {
             return Unexpected(std::string_view("a path that is not empty"));
         }
-        return Value(std::filesystem::path(std::move(text)));
+        if (auto path = utf8::path_from_text(text)) {
+            return Value(std::move(*path));
+        }
+        return Unexpected(std::string_view("a path in UTF-8 text"));
     }
     defect("unknown value type {}", static_cast<int>(type));
 }

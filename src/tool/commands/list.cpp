@@ -1,3 +1,4 @@
+#include "support/utf8.hpp"
 #include "tool/commands/commands.hpp"
 #include "tool/exit_codes.hpp"
 #include "tool/output.hpp"
@@ -16,13 +17,13 @@ std::string current_repository_name() {
     const auto here = std::filesystem::current_path(error);
     for (auto directory = here; !directory.empty(); directory = directory.parent_path()) {
         if (std::filesystem::exists(directory / ".git", error)) {
-            return directory.filename().string();
+            return utf8::path_text(directory.filename());
         }
         if (directory == directory.parent_path()) {
             break;
         }
     }
-    return here.filename().string();
+    return utf8::path_text(here.filename());
 }
 
 bool worked_on(const Perch& perch, const std::string& repository) {
@@ -53,7 +54,8 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
             if (info) {
                 print_to(stdout, "{}\n", *info ? (*info)->dump(2) : "{}");
             } else {
-                print_to(stderr, "vant list: cannot read {}: {}\n", perch.info_file().string(), info.error());
+                print_to(stderr, "vant list: cannot read {}: {}\n", utf8::path_text(perch.info_file()),
+                         info.error());
             }
         } else {
             print_to(stdout, "{}:{}\n", tag, id);

@@ -1,3 +1,4 @@
+#include "support/utf8.hpp"
 #include "tool/agent_id.hpp"
 #include "tool/commands/commands.hpp"
 #include "tool/exit_codes.hpp"
@@ -36,7 +37,7 @@ AgentPerches perches_of(const Locations& locations, std::string_view id) {
 
 Expected<Done, std::string> bring_up(const Perch& perch, const PerchRecord& record) {
     if (auto made = perch.prepare(); !made) {
-        return Unexpected(fmt::format("{}: {}", perch.inbox().string(), made.error().message()));
+        return Unexpected(fmt::format("{}: {}", utf8::path_text(perch.inbox()), made.error().message()));
     }
     return perch.go_online(record);
 }
@@ -71,9 +72,10 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
     }
     if (perches.legacy_psyche.exists()) {
         if (auto moved = move_into(perches.legacy_psyche.directory(), perches.psyche.directory()); !moved) {
-            return failed("start", fmt::format("cannot move {} into {}: {}",
-                                               perches.legacy_psyche.directory().string(),
-                                               perches.psyche.directory().string(), moved.error().message()));
+            return failed("start",
+                          fmt::format("cannot move {} into {}: {}",
+                                      utf8::path_text(perches.legacy_psyche.directory()),
+                                      utf8::path_text(perches.psyche.directory()), moved.error().message()));
         }
     }
     if (auto up = bring_up(perches.psyche, psyche_record); !up) {

@@ -94,12 +94,12 @@ Outcome Perch::reset() const {
 Expected<Done, std::string> Perch::go_online(const PerchRecord& record) const {
     auto stored = read_info();
     if (!stored) {
-        return Unexpected(fmt::format("{}: {}; left as it is", info_file().string(), stored.error()));
+        return Unexpected(fmt::format("{}: {}; left as it is", utf8::path_text(info_file()), stored.error()));
     }
     std::error_code error;
     const bool was_ready = std::filesystem::exists(ready_marker(), error);
     if (auto marked = touch(ready_marker()); !marked) {
-        return Unexpected(fmt::format("{}: {}", ready_marker().string(), marked.error().message()));
+        return Unexpected(fmt::format("{}: {}", utf8::path_text(ready_marker()), marked.error().message()));
     }
     auto info = std::move(*stored).value_or(nlohmann::ordered_json::object());
     info["vant_id"] = record.vant_id;
@@ -112,7 +112,7 @@ Expected<Done, std::string> Perch::go_online(const PerchRecord& record) const {
         if (!was_ready) {
             (void)clear_ready();
         }
-        return Unexpected(fmt::format("{}: {}", info_file().string(), written.error().message()));
+        return Unexpected(fmt::format("{}: {}", utf8::path_text(info_file()), written.error().message()));
     }
     return Done{};
 }
@@ -143,7 +143,7 @@ std::vector<NamedPerch> vantery_perches(const Locations& locations) {
         Perch perch(entry->path());
         std::error_code ignored;
         if (entry->is_directory(ignored) && std::filesystem::exists(perch.info_file(), ignored)) {
-            perches.push_back({entry->path().filename().string(), std::move(perch)});
+            perches.push_back({utf8::path_text(entry->path().filename()), std::move(perch)});
         }
     }
     std::sort(perches.begin(), perches.end(), [](const auto& a, const auto& b) { return a.id < b.id; });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <signal.h>
 #include <unistd.h>
@@ -33,8 +34,19 @@ std::filesystem::path current_executable() {
     return error ? std::filesystem::path() : path;
 }
 
-std::string continue_in(const std::filesystem::path& executable, char** arguments,
-                        const std::vector<std::pair<std::string, std::string>>& extra_environment) {
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
+
+void write_standard_streams_as_bytes() {}
+
+std::optional<std::string> environment_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+ContinuationFailure continue_in(const std::filesystem::path& executable, char** arguments,
+                                const std::vector<std::pair<std::string, std::string>>& extra_environment) {
     std::vector<std::string> assignments;
     for (const auto& [name, value] : extra_environment) {
         assignments.push_back(name + "=" + value);
@@ -55,7 +67,7 @@ std::string continue_in(const std::filesystem::path& executable, char** argument
     environment.push_back(nullptr);
 
     ::execve(executable.c_str(), arguments, environment.data());
-    return std::strerror(errno);
+    return {"exec", std::strerror(errno)};
 }
 
 } // namespace vant::tool::platform

@@ -141,7 +141,7 @@ Child::Child(Child&& other) noexcept
 
 Child::~Child() {
     if (id_ > 0 && !reaped_) {
-        kill_group();
+        kill_all();
         reap();
     }
 }
@@ -171,7 +171,7 @@ Expected<bool, std::error_code> Child::wait_until(std::chrono::steady_clock::tim
     }
 }
 
-void Child::kill_group() const {
+void Child::kill_all() const {
     ::kill(-id_, SIGKILL);
 }
 

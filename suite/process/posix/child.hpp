@@ -38,7 +38,8 @@ class Child {
     // unreaped, so its id cannot be reused and still names its group for a kill.
     Expected<bool, std::error_code> wait_until(std::chrono::steady_clock::time_point deadline) const;
 
-    void kill_group() const;
+    // Kills the child and everything in its group.
+    void kill_all() const;
 
     // Waits until the child ends and releases it; its exit code, or -1 when the status carries none.
     // It leaves the live register in between, while its id cannot yet name another process.

@@ -3,8 +3,8 @@
 #include "process/bounded_text.hpp"
 #include "process/posix/child.hpp"
 #include "process/posix/file_descriptor.hpp"
+#include "process/time_limit.hpp"
 
-#include <chrono>
 #include <future>
 #include <poll.h>
 #include <string>
@@ -15,7 +15,6 @@ namespace {
 using posix::Child;
 using posix::FileDescriptor;
 using posix::Pipe;
-using std::chrono::steady_clock;
 
 // Reads the stream to its end, or, once told to stop, to the end of what it already holds: past a
 // time limit, a process that left the child's group may still hold the pipe open. A stream whose
@@ -72,10 +71,6 @@ class ReadersStop {
     const FileDescriptor& signal_;
 };
 
-bool finished_by(const std::future<std::string>& reader, steady_clock::time_point deadline) {
-    return reader.wait_until(deadline) == std::future_status::ready;
-}
-
 } // namespace
 
 Expected<RunResult, RunError> run(const Command& command) {
@@ -117,32 +112,20 @@ Expected<RunResult, RunError> run(const Command& command) {
     // Nothing is ever written to the child: it sees the end of its input as the wait begins.
     input_pipe->write_end.close();
 
-    bool killed = false;
-    bool timed_out = false;
-    if (const auto& limit = command.time_limit()) {
-        const auto deadline = steady_clock::now() + *limit;
-        const auto ended = child->wait_until(deadline);
-        if (!ended) {
-            return failed(RunError::Step::wait, ended.error());
-        }
-        // Something the child started may hold its output open after the child ended; the limit
-        // bounds that too.
-        killed = !*ended;
-        timed_out = killed || !finished_by(output, deadline) || !finished_by(errors, deadline);
-        if (timed_out) {
-            child->kill_group();
-        }
+    const auto limit = wait_within_limit(*child, command, output, errors);
+    if (!limit) {
+        return failed(RunError::Step::wait, limit.error());
     }
     const auto exit_code = child->reap();
     if (!exit_code) {
         return failed(RunError::Step::wait, exit_code.error());
     }
-    if (timed_out) {
+    if (limit->timed_out) {
         stop_readers.now();
     }
     return RunResult{
-        .exit_code = killed ? 1 : *exit_code,
-        .timed_out = timed_out,
+        .exit_code = limit->killed ? 1 : *exit_code,
+        .timed_out = limit->timed_out,
         .standard_output = output.get(),
         .standard_error = errors.get(),
     };

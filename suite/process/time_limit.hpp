@@ -1,0 +1,47 @@
+#pragma once
+
+// A run's time limit, the same on every platform: the child must end by the limit, and so must
+// whatever it started that holds its output open. Past it, the child and all it started are killed.
+
+#include "process/command.hpp"
+#include "support/expected.hpp"
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <system_error>
+
+namespace vant::process {
+
+struct LimitOutcome {
+    bool killed = false;    // the child itself ran past the limit
+    bool timed_out = false; // the child, or something it started, did
+};
+
+// Waits for `child` (a platform's started child: `wait_until` and `kill_all`) until the command's time
+// limit, when it has one; `output` and `errors` are the readers of its two streams.
+template <class Child>
+Expected<LimitOutcome, std::error_code> wait_within_limit(Child& child, const Command& command,
+                                                          const std::future<std::string>& output,
+                                                          const std::future<std::string>& errors) {
+    const auto& limit = command.time_limit();
+    if (!limit) {
+        return LimitOutcome{};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + *limit;
+    const auto ended = child.wait_until(deadline);
+    if (!ended) {
+        return Unexpected(ended.error());
+    }
+    const auto finished_by = [&](const std::future<std::string>& reader) {
+        return reader.wait_until(deadline) == std::future_status::ready;
+    };
+    const bool killed = !*ended;
+    const bool timed_out = killed || !finished_by(output) || !finished_by(errors);
+    if (timed_out) {
+        child.kill_all();
+    }
+    return LimitOutcome{killed, timed_out};
+}
+
+} // namespace vant::process
