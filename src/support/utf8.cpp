@@ -1,6 +1,7 @@
 #include "utf8.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 namespace vant::utf8 {
@@ -95,6 +96,37 @@ bool is_low_surrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// C0 controls, DEL and the C1 controls U+0080 to U+009F, which some terminals also obey.
+std::optional<unsigned> control_character(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sequence[i]); };
+    if (sequence.size() == 1 && (byte(0) < 0x20 || byte(0) == 0x7F)) {
+        return byte(0);
+    }
+    if (sequence.size() == 2 && byte(0) == 0xC2 && byte(1) < 0xA0) {
+        return byte(1);
+    }
+    return std::nullopt;
+}
+
+void append_escaped(std::string& out, unsigned control) {
+    switch (control) {
+    case '\n':
+        out.append("\\n");
+        return;
+    case '\r':
+        out.append("\\r");
+        return;
+    case '\t':
+        out.append("\\t");
+        return;
+    default:
+        constexpr std::string_view digits = "0123456789abcdef";
+        out.append("\\x");
+        out.push_back(digits[control >> 4]);
+        out.push_back(digits[control & 0xF]);
+    }
+}
+
 } // namespace
 
 std::string decode_lossy(std::string_view bytes) {
@@ -103,6 +135,24 @@ std::string decode_lossy(std::string_view bytes) {
     while (!bytes.empty()) {
         const Sequence sequence = next_sequence(bytes);
         text.append(sequence.valid ? bytes.substr(0, sequence.length) : replacement);
+        bytes.remove_prefix(sequence.length);
+    }
+    return text;
+}
+
+std::string printable(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const Sequence sequence = next_sequence(bytes);
+        const auto bytes_of_sequence = bytes.substr(0, sequence.length);
+        if (!sequence.valid) {
+            text.append(replacement);
+        } else if (const auto control = control_character(bytes_of_sequence)) {
+            append_escaped(text, *control);
+        } else {
+            text.append(bytes_of_sequence);
+        }
         bytes.remove_prefix(sequence.length);
     }
     return text;

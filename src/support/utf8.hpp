@@ -13,6 +13,12 @@ namespace vant::utf8 {
 
 std::string decode_lossy(std::string_view bytes);
 
+// Text that shows on one line of a terminal whatever the bytes hold, for a word or a name that came
+// from outside and is quoted in a message: invalid sequences become U+FFFD as above, and control
+// characters are escaped ("\n", "\t", "\x1b"), so that nothing can end the line, forge another one
+// or steer the terminal.
+std::string printable(std::string_view bytes);
+
 // Whether the bytes are UTF-8 text as they stand, with nothing to replace.
 bool is_valid(std::string_view bytes);
 

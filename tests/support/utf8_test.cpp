@@ -51,6 +51,22 @@ TEST(Utf8DecodeLossy, ReplacesEachMaximalSubpartOnce) {
     }
 }
 
+// A word or name from outside, quoted in one line of a message: nothing in it may end the line or
+// reach the terminal as a command.
+TEST(Utf8Printable, EscapesControlsAndReplacesWhatIsNoText) {
+    const Case cases[] = {
+        {"plain text and non-ASCII letters", "caf\xC3\xA9 \xE6\xBC\xA2", "caf\xC3\xA9 \xE6\xBC\xA2"},
+        {"line breaks and a tab", "a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"escape sequence, nul and delete", "5\x1b[31m\0\x7f"sv, "5\\x1b[31m\\x00\\x7f"},
+        {"C1 controls, not the letters after them", "\xC2\x85\xC2\x9B\xC2\xA0", "\\x85\\x9b\xC2\xA0"},
+        {"bytes that are no UTF-8", "\xFF-\xC2", "\uFFFD-\uFFFD"},
+        {"a backslash stays one", "a\\b", "a\\b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printable(c.bytes), c.expected) << c.name;
+    }
+}
+
 TEST(Utf8DecodeLossy, Utf16ReplacesOnlyUnpairedSurrogates) {
     EXPECT_EQ(decode_utf16_lossy(u"a\u00E9\u20AC"), "a\xC3\xA9\xE2\x82\xAC");
     EXPECT_EQ(decode_utf16_lossy(u"\U0001F600"), "\xF0\x9F\x98\x80");
