@@ -1,14 +1,14 @@
 #include "tool/environment.hpp"
 
+#include "support/console.hpp"
 #include "support/utf8.hpp"
-#include "tool/platform/process.hpp"
 
 namespace vant::tool {
 
 namespace {
 
 std::optional<std::string> variable(const char* name) {
-    auto value = platform::environment_variable(name);
+    auto value = console::environment_variable(name);
     if (!value || value->empty()) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 // behind them for the suite's runs. Sub-commands whose work lies elsewhere say so and end.
 
 #include "cli/parse_cli.hpp"
+#include "support/console.hpp"
 #include "tool/commands/commands.hpp"
 #include "tool/environment.hpp"
 #include "tool/exit_codes.hpp"
@@ -68,7 +69,7 @@ int run(const cli::Commands& command, const Environment& environment, bool hando
 
 int main(int argc, char** argv) {
     using namespace vant::tool;
-    platform::write_standard_streams_as_bytes();
+    vant::console::write_standard_streams_as_bytes();
     const auto environment = read_environment();
     // Read once: a run that is not handed over may still have to defer to the handoff.
     const auto handoff = environment ? pending_handoff(environment->locations) : std::nullopt;
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
         trampoline(*handoff, argv);
     }
 
-    const auto parsed = vant::cli::parse_cli(platform::program_arguments(argc, argv));
+    const auto parsed =
+        vant::cli::parse_cli(vant::console::program_arguments({argv, static_cast<std::size_t>(argc)}));
     if (!parsed) {
         return report(parsed.error());
     }

@@ -3,60 +3,19 @@
 #include "harness/reporter.hpp"
 #include "harness/runner.hpp"
 #include "harness/selection.hpp"
+#include "support/console.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include "support/windows/command_line.hpp"
-
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace vant::harness {
 
 namespace {
-
-bool standard_output_is_terminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stdout)) != 0;
-#else
-    return isatty(STDOUT_FILENO) != 0;
-#endif
-}
-
-#ifdef _WIN32
-// argv is in the ANSI code page there; the wide command line holds what was typed.
-std::vector<std::string> program_arguments(std::span<char* const>) {
-    return windows::this_process_arguments();
-}
-
-// Lines end in "\n" alone, as on every other platform, not in text mode's "\r\n".
-void write_standard_streams_as_bytes() {
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-}
-#else
-std::vector<std::string> program_arguments(std::span<char* const> arguments) {
-    return {arguments.begin(), arguments.end()};
-}
-
-void write_standard_streams_as_bytes() {}
-#endif
-
-std::optional<std::string> process_environment(std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
 
 std::size_t processor_count() {
     return std::max(1U, std::thread::hardware_concurrency());
@@ -143,10 +102,10 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
 }
 
 int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments) {
-    write_standard_streams_as_bytes();
-    const std::vector<std::string> texts = program_arguments(arguments);
-    const Console console{std::cout, std::cerr, standard_output_is_terminal()};
-    return run_harness(tests, texts, process_environment, console);
+    console::write_standard_streams_as_bytes();
+    const std::vector<std::string> texts = console::program_arguments(arguments);
+    const Console report_console{std::cout, std::cerr, console::is_terminal(stdout)};
+    return run_harness(tests, texts, console::environment_variable, report_console);
 }
 
 } // namespace vant::harness

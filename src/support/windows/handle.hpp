@@ -34,10 +34,12 @@ class Handle {
     // Gives the handle up to whoever closes it from now on.
     HANDLE release() noexcept { return std::exchange(handle_, nullptr); }
 
-    void close() noexcept {
-        if (handle_ != nullptr) {
-            CloseHandle(std::exchange(handle_, nullptr));
+    // What closing reported.
+    std::error_code close() noexcept {
+        if (handle_ != nullptr && !CloseHandle(std::exchange(handle_, nullptr))) {
+            return last_error();
         }
+        return {};
     }
 
   private:

@@ -27,17 +27,6 @@ bool is_process_alive(std::uint64_t id);
 // The running executable's path, or an empty path when the platform cannot tell.
 std::filesystem::path current_executable();
 
-// This run's arguments as UTF-8 text, the program first. On Windows `argv` is in the ANSI code page,
-// so the arguments are read from the wide command line instead.
-std::vector<std::string> program_arguments(int argc, char** argv);
-
-// Standard output and error carry exactly the bytes written: Windows' text mode would put "\r"
-// before every "\n".
-void write_standard_streams_as_bytes();
-
-// An environment variable's value as UTF-8 text; nothing when it is not set.
-std::optional<std::string> environment_variable(const char* name);
-
 struct ContinuationFailure {
     std::string_view step; // how the platform continues elsewhere: "exec", or "spawn" on Windows
     std::string reason;

@@ -1,5 +1,7 @@
 #include "process/posix/child.hpp"
 
+#include "support/posix/handle.hpp"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -17,6 +19,9 @@ extern char** environ;
 
 namespace vant::process::posix {
 namespace {
+
+using vant::posix::FileDescriptor;
+using vant::posix::last_error;
 
 // Our environment with the command's variables set on top. Nobody changes our own environment
 // while tests run, so reading it from several threads at once is safe.

@@ -2,7 +2,6 @@
 
 #include "process/command.hpp"
 #include "process/live_register.hpp"
-#include "process/posix/file_descriptor.hpp"
 #include "support/expected.hpp"
 
 #include <chrono>

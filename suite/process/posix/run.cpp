@@ -2,7 +2,7 @@
 
 #include "process/bounded_text.hpp"
 #include "process/posix/child.hpp"
-#include "process/posix/file_descriptor.hpp"
+#include "process/posix/pipe.hpp"
 #include "process/time_limit.hpp"
 
 #include <future>
@@ -13,8 +13,8 @@ namespace vant::process {
 namespace {
 
 using posix::Child;
-using posix::FileDescriptor;
 using posix::Pipe;
+using vant::posix::FileDescriptor;
 
 // Reads the stream to its end, or, once told to stop, to the end of what it already holds: past a
 // time limit, a process that left the child's group may still hold the pipe open. A stream whose

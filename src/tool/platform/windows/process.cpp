@@ -4,13 +4,9 @@
 #include "support/windows/environment_block.hpp"
 #include "support/windows/handle.hpp"
 #include "support/windows/start_process.hpp"
-#include "support/windows/wide_text.hpp"
 
 #include <windows.h>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <io.h>
 #include <tlhelp32.h>
 
 namespace vant::tool::platform {
@@ -73,36 +69,6 @@ std::filesystem::path current_executable() {
         path.resize(path.size() * 2);
     }
     return {};
-}
-
-std::vector<std::string> program_arguments(int, char**) {
-    return windows::this_process_arguments();
-}
-
-void write_standard_streams_as_bytes() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-}
-
-std::optional<std::string> environment_variable(const char* name) {
-    const std::wstring wide_name = windows::wide_from_utf8(name);
-    std::wstring value(256, L'\0');
-    for (;;) {
-        SetLastError(ERROR_SUCCESS);
-        const DWORD length =
-            GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
-        if (length == 0) {
-            return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>("");
-        }
-        if (length < value.size()) {
-            value.resize(length);
-            return windows::utf8_from_wide(value);
-        }
-        // Too small: the length asked for counts the terminating zero.
-        value.resize(length);
-    }
 }
 
 // There is no exec: the target runs as our child with our standard handles and the rest of our own

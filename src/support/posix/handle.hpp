@@ -1,15 +1,13 @@
 #pragma once
 
-#include "support/expected.hpp"
-
 #include <cerrno>
-#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
-namespace vant::process::posix {
+namespace vant::posix {
 
+// What the last failed call of this thread reported.
 inline std::error_code last_error() {
     return {errno, std::generic_category()};
 }
@@ -19,7 +17,7 @@ class FileDescriptor {
   public:
     FileDescriptor() = default;
     explicit FileDescriptor(int descriptor)
-        : descriptor_(descriptor) {}
+        : descriptor_(descriptor < 0 ? -1 : descriptor) {}
     FileDescriptor(FileDescriptor&& other) noexcept
         : descriptor_(std::exchange(other.descriptor_, -1)) {}
     FileDescriptor& operator=(FileDescriptor&& other) noexcept {
@@ -34,29 +32,17 @@ class FileDescriptor {
     int get() const { return descriptor_; }
     bool is_open() const { return descriptor_ >= 0; }
 
-    void close() noexcept {
-        if (is_open()) {
-            ::close(std::exchange(descriptor_, -1));
+    // What closing reported: a file written through this descriptor may only now report that its
+    // bytes could not be stored.
+    std::error_code close() noexcept {
+        if (is_open() && ::close(std::exchange(descriptor_, -1)) != 0) {
+            return last_error();
         }
+        return {};
     }
 
   private:
     int descriptor_ = -1;
 };
 
-struct Pipe {
-    FileDescriptor read_end;
-    FileDescriptor write_end;
-};
-
-// Close-on-exec from the start: a child that another thread starts meanwhile must not inherit an
-// end, or it would hold the pipe open and this run's reader would never see the end of it.
-inline Expected<Pipe, std::error_code> open_pipe() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        return Unexpected(last_error());
-    }
-    return Pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
-}
-
-} // namespace vant::process::posix
+} // namespace vant::posix

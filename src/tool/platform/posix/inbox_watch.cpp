@@ -1,5 +1,7 @@
 #include "tool/platform/inbox_watch.hpp"
 
+#include "support/posix/handle.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,9 +15,8 @@ namespace vant::tool::platform {
 
 namespace {
 
-std::error_code last_error() {
-    return {errno, std::generic_category()};
-}
+using posix::FileDescriptor;
+using posix::last_error;
 
 // poll() takes an int of milliseconds; a far deadline is waited for in several steps.
 int milliseconds_until(InboxWatch::Deadline deadline) {
@@ -35,18 +36,12 @@ bool names_a_message(std::string_view name) {
 } // namespace
 
 struct InboxWatch::State {
-    int descriptor = -1;
+    FileDescriptor descriptor;
     std::deque<std::string> arrivals;
-
-    ~State() {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-    }
 
     Expected<Done, std::error_code> read_events() {
         alignas(inotify_event) std::array<char, 16 * 1024> buffer{};
-        const auto length = ::read(descriptor, buffer.data(), buffer.size());
+        const auto length = ::read(descriptor.get(), buffer.data(), buffer.size());
         if (length < 0 && errno != EAGAIN && errno != EINTR) {
             return Unexpected(last_error());
         }
@@ -69,9 +64,9 @@ InboxWatch::~InboxWatch() = default;
 
 Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::path& inbox) {
     auto state = std::make_unique<State>();
-    state->descriptor = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (state->descriptor < 0 ||
-        ::inotify_add_watch(state->descriptor, inbox.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+    state->descriptor = FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!state->descriptor.is_open() ||
+        ::inotify_add_watch(state->descriptor.get(), inbox.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
         return Unexpected(last_error());
     }
     return InboxWatch(std::move(state));
@@ -79,7 +74,7 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
 
 Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(Deadline deadline) {
     while (state_->arrivals.empty()) {
-        pollfd watched{state_->descriptor, POLLIN, 0};
+        pollfd watched{state_->descriptor.get(), POLLIN, 0};
         const int ready = ::poll(&watched, 1, milliseconds_until(deadline));
         if (ready < 0 && errno != EINTR) {
             return Unexpected(last_error());

@@ -34,17 +34,6 @@ std::filesystem::path current_executable() {
     return error ? std::filesystem::path() : path;
 }
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
-    return {argv, argv + argc};
-}
-
-void write_standard_streams_as_bytes() {}
-
-std::optional<std::string> environment_variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
 ContinuationFailure continue_in(const std::filesystem::path& executable, char** arguments,
                                 const std::vector<std::pair<std::string, std::string>>& extra_environment) {
     std::vector<std::string> assignments;

@@ -1,0 +1,23 @@
+#include "support/console.hpp"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace vant::console {
+
+std::vector<std::string> program_arguments(std::span<char* const> argv) {
+    return {argv.begin(), argv.end()};
+}
+
+std::optional<std::string> environment_variable(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+void write_standard_streams_as_bytes() {}
+
+bool is_terminal(std::FILE* stream) {
+    return ::isatty(::fileno(stream)) != 0;
+}
+
+} // namespace vant::console
