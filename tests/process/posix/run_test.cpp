@@ -188,6 +188,22 @@ TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
     EXPECT_EQ(std::getenv("HOME") ? std::getenv("HOME") : "", home_before);
 }
 
+TEST(Run, VariablesLeftOutAreNotInheritedUnlessSetAgain) {
+    const std::string path = std::getenv("PATH");
+    ASSERT_NE(std::getenv("HOME"), nullptr);
+
+    const RunResult result =
+        run_ok(shell(R"(printf '%s\n' "${HOME-unset}" "${VANT_RUNNER_ADDED-unset}" "$PATH")")
+                   .env("VANT_RUNNER_ADDED", "set")
+                   .env_remove("HOME")
+                   .env_remove("VANT_RUNNER_ADDED")
+                   .env_remove("VANT_RUNNER_NEVER_SET")
+                   .env("VANT_RUNNER_ADDED", "set again"));
+
+    EXPECT_EQ(result.standard_output, "unset\nset again\n" + path + "\n");
+    EXPECT_NE(std::getenv("HOME"), nullptr);
+}
+
 // Our pipes are close-on-exec: the child gets only the three it is given, plus whatever our own
 // parent let us inherit.
 TEST(Run, ChildInheritsNoDescriptorOfTheRunner) {

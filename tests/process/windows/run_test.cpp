@@ -217,6 +217,24 @@ TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
     EXPECT_EQ(GetEnvironmentVariableW(L"VANT_RUNNER_ADDED", nullptr, 0), 0U);
 }
 
+// Windows names variables without regard to letter case, and so does leaving one out.
+TEST(Run, VariablesLeftOutAreNotInheritedUnlessSetAgain) {
+    ASSERT_NE(GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0), 0U);
+
+    const RunResult result =
+        run_ok(child({"env-count", "USERPROFILE", "env", "VANT_RUNNER_ADDED", "env", "PATH"})
+                   .env("VANT_RUNNER_ADDED", "set")
+                   .env_remove("userProfile")
+                   .env_remove("VANT_RUNNER_ADDED")
+                   .env_remove("VANT_RUNNER_NEVER_SET")
+                   .env("VANT_RUNNER_ADDED", "set again"));
+
+    wchar_t path[32768];
+    const DWORD path_length = GetEnvironmentVariableW(L"PATH", path, 32768);
+    EXPECT_EQ(result.standard_output, "0\nset again\n" + windows::utf8_from_wide({path, path_length}) + "\n");
+    EXPECT_NE(GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0), 0U);
+}
+
 // An inheritable handle of ours, here one to a file the child could name, must not reach a child
 // that was not given it.
 TEST(Run, ChildInheritsNoHandleOfTheRunner) {
