@@ -5,6 +5,7 @@
 #include "common/case_name.hpp"
 #include "process/process_id.hpp"
 #include "process/run_directory.hpp"
+#include "process/run_neighbours.hpp"
 #include "process/temp_dir.hpp"
 
 #include <fmt/format.h>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -164,19 +164,12 @@ TEST(KilledRun, ItsDirectoriesGoWithTheNextRunAndNothingElseDoes) {
     const fs::path left = only_run_directory(temporary.path(), killed.id);
     ASSERT_FALSE(fs::is_empty(left));
 
-    const fs::path running = temporary.path() / run_directory_name(current_process_identity());
-    const fs::path not_a_run = temporary.path() / "suite-files";
-    fs::create_directory(running);
-    fs::create_directory(not_a_run);
-    const fs::path a_file = temporary.path() / run_directory_name({current_process_id(), 1});
-    std::ofstream(a_file) << "kept";
+    const testing_support::RunNeighbours neighbours(temporary.path());
 
     const auto next = start_helper_and_its_children(temporary.path());
     ASSERT_GT(next.id, 0);
     EXPECT_FALSE(fs::exists(left));
-    EXPECT_TRUE(fs::exists(running));
-    EXPECT_TRUE(fs::exists(not_a_run));
-    EXPECT_TRUE(fs::exists(a_file));
+    neighbours.expect_kept();
     EXPECT_TRUE(fs::exists(temporary.path() / run_directory_name(*running_process(next.id))));
 
     ::kill(next.id, SIGINT);

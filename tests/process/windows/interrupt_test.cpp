@@ -10,6 +10,7 @@
 #include "process/process_id.hpp"
 #include "process/run.hpp"
 #include "process/run_directory.hpp"
+#include "process/run_neighbours.hpp"
 #include "process/temp_dir.hpp"
 #include "support/utf8.hpp"
 #include "support/windows/command_line.hpp"
@@ -22,7 +23,6 @@
 
 #include <windows.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -174,19 +174,12 @@ TEST(KilledRun, ItsDirectoriesGoWithTheNextRunAndNothingElseDoes) {
     const fs::path left = only_run_directory(temporary.path(), killed.id);
     ASSERT_FALSE(fs::is_empty(left));
 
-    const fs::path running = temporary.path() / run_directory_name(current_process_identity());
-    const fs::path not_a_run = temporary.path() / "suite-files";
-    fs::create_directory(running);
-    fs::create_directory(not_a_run);
-    const fs::path a_file = temporary.path() / run_directory_name({current_process_id(), 1});
-    std::ofstream(a_file) << "kept";
+    const testing_support::RunNeighbours neighbours(temporary.path());
 
     const auto next = start_helper_and_its_children(temporary.path());
     ASSERT_TRUE(next.process.is_open());
     EXPECT_FALSE(fs::exists(left));
-    EXPECT_TRUE(fs::exists(running));
-    EXPECT_TRUE(fs::exists(not_a_run));
-    EXPECT_TRUE(fs::exists(a_file));
+    neighbours.expect_kept();
     EXPECT_TRUE(fs::exists(temporary.path() / run_directory_name(*running_process(next.id))));
 
     EXPECT_EQ(press_ctrl_c_in_console_of(next.id), 0)
