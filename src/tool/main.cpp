@@ -5,6 +5,7 @@
 #include "tool/commands/commands.hpp"
 #include "tool/environment.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/help_width.hpp"
 #include "tool/output.hpp"
 #include "tool/platform/process.hpp"
 #include "tool/startup_handoff.hpp"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         trampoline(*handoff, argv);
     }
 
-    const auto parsed = vant::cli::parse_cli(platform::program_arguments(argc, argv));
+    const auto parsed = vant::cli::parse_cli(platform::program_arguments(argc, argv), help_width());
     if (!parsed) {
         return report(parsed.error());
     }
