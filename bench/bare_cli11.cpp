@@ -1,6 +1,6 @@
 #include "bare_cli11.hpp"
 
-#include "cli/declarations/commands.hpp"
+#include "cli/definition.hpp"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -8,66 +8,66 @@
 namespace vant::bench {
 namespace {
 
-namespace declarations = cli::declarations;
-using declarations::Form;
+using cli::parser::Argument;
+using cli::parser::Command;
 
-template <class Set>
-void add_subcommands(CLI::App& parent);
+std::string names_of(const Argument& argument) {
+    if (argument.positional()) {
+        return std::string(argument.value_name);
+    }
+    if (argument.short_option == '\0') {
+        return fmt::format("--{}", argument.long_option);
+    }
+    return fmt::format("-{},--{}", argument.short_option, argument.long_option);
+}
 
-template <class Field>
-void add_field(CLI::App& command, const Field& field) {
-    using T = typename Field::value_type;
-    if constexpr (Field::field_form == Form::nested) {
-        add_subcommands<T>(command);
-        command.require_subcommand();
-    } else {
-        std::string names = declarations::value_name_of(field.id);
-        if constexpr (Field::field_form == Form::option) {
-            names = field.short_name == '\0'
-                        ? "--" + declarations::long_option_of(field.id)
-                        : fmt::format("-{},--{}", field.short_name, declarations::long_option_of(field.id));
+void add_arguments(CLI::App& app, const Command& command) {
+    for (const Argument& argument : command.arguments) {
+        CLI::Option* option =
+            argument.flag() ? app.add_flag(names_of(argument)) : app.add_option(names_of(argument));
+        option->description(std::string(argument.help));
+        if (!argument.positional() && !argument.flag()) {
+            option->type_name(std::string(argument.value_name));
         }
-        CLI::Option* option = declarations::Flag<T> ? command.add_flag(names) : command.add_option(names);
-        option->description(std::string(field.help_text));
-        if constexpr (Field::field_form == Form::option && !declarations::Flag<T>) {
-            option->type_name(declarations::value_name_of(field.id));
-        }
-        if constexpr (declarations::SingleValue<T>) {
-            option->required(!field.default_text);
-        }
-        if constexpr (declarations::ListValue<T>) {
+        option->required(argument.required);
+        if (argument.one_or_more) {
             option->expected(-1)->take_all();
         }
-        if (field.default_text) {
-            option->default_str(std::string(*field.default_text));
+        if (argument.default_value) {
+            option->default_str(std::string(*argument.default_value));
         }
-        if (!field.conflict.empty()) {
-            option->excludes("--" + declarations::long_option_of(field.conflict));
+        if (!argument.conflicts_with.empty()) {
+            option->excludes(
+                "--" +
+                std::string(cli::parser::find_argument(command, argument.conflicts_with)->long_option));
         }
     }
 }
 
-template <class Set>
-void add_subcommands(CLI::App& parent) {
-    declarations::for_each_declaration<Set>([&](const auto& declaration) {
-        CLI::App* command =
-            parent.add_subcommand(std::string(declaration.name), std::string(declaration.about_text));
-        std::apply([&](const auto&... field) { (add_field(*command, field), ...); }, declaration.fields);
-        if (declaration.is_hidden) {
-            command->group("");
+void add_subcommands(CLI::App& app, const Command& command) {
+    for (const Command& subcommand : command.subcommands) {
+        CLI::App* added = app.add_subcommand(std::string(subcommand.name), std::string(subcommand.about));
+        add_arguments(*added, subcommand);
+        add_subcommands(*added, subcommand);
+        if (subcommand.requires_subcommand) {
+            added->require_subcommand();
         }
-        if (!declaration.alias.empty()) {
-            command->alias(std::string(declaration.alias));
+        if (subcommand.hidden) {
+            added->group("");
         }
-    });
+        if (!subcommand.hidden_alias.empty()) {
+            added->alias(std::string(subcommand.hidden_alias));
+        }
+    }
 }
 
 } // namespace
 
 bool parse_with_bare_cli11(const std::vector<std::string>& argv) {
-    CLI::App vant("Varuzov vant messaging for Claude Code", "vant");
-    add_subcommands<cli::Commands>(vant);
-    vant.set_version_flag("-V,--version", "1.11.19");
+    const Command& definition = cli::cli_definition;
+    CLI::App vant(std::string(definition.about), std::string(definition.name));
+    add_subcommands(vant, definition);
+    vant.set_version_flag("-V,--version", std::string(definition.version));
     std::vector<std::string> words(argv.rbegin(), argv.rend() - 1);
     try {
         vant.parse(std::move(words));

@@ -1,7 +1,8 @@
 #pragma once
 
-// The baseline of the parse benchmark: the same declarations driven into plain CLI11 calls, built
-// afresh and matched once, without the layer's corrections, matches or reading.
+// The side-by-side baseline of the parse benchmark: the tool's definition built afresh into a
+// plain CLI11 App and matched by CLI11 once, the way a parse ran while CLI11 held a copy of the
+// definition at every start. Nothing is read back into values.
 
 #include <string>
 #include <vector>

@@ -2,7 +2,8 @@
 # What a start of the stand-in vant costs, and what the installed-plugins manifest adds to it: each
 # figure a ratio to a baseline measured in the same run, side by side. Processor time is the median
 # user plus system time of a start, from the spawner, which starts the compared commands in turns;
-# memory is the largest resident set.
+# instructions are counted by callgrind (where valgrind is installed), which no other load on the
+# machine can change; memory is the largest resident set.
 #
 # Measure a Release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -69,7 +70,22 @@ echo "vant: $vant ($(stat -c %s "$vant") bytes)"
     read -r measured _
 } < <("$spawn" 500 $(in_home "$bare") "$trivial" :: $(in_home "$bare") "$vant" --version)
 echo "start-up, vant --version to a do-nothing C++ program: $(ratio "$measured" "$baseline")x" \
-    "(${measured} us to ${baseline} us per start; target under 1.5x)"
+    "(${measured} us to ${baseline} us per start; target under 1.2x)"
+
+# Instructions that one start of the command executes, from its first to its last, in the bare home.
+instructions() {
+    env $(in_home "$bare") valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+        awk '/Collected :/ { print $NF }'
+}
+if command -v valgrind >/dev/null; then
+    baseline=$(instructions "$trivial")
+    measured=$(instructions "$vant" --version)
+    echo "instructions, vant --version to a do-nothing C++ program: $(ratio "$measured" "$baseline")x" \
+        "($measured to $baseline; target under 4x)"
+else
+    echo "instructions: valgrind is not installed, so they are not counted"
+fi
+
 {
     read -r baseline _
     read -r measured _

@@ -1,7 +1,7 @@
 # Makes the prefix that the Windows build finds its libraries in (run in script mode):
 #   cmake -DSTAGING=<prefix> -P cmake/windows/stage-dependencies.cmake
 #
-# CLI11, nlohmann/json and {fmt} are used header-only: their Debian headers are linked in, each folder
+# nlohmann/json and {fmt} are used header-only: their Debian headers are linked in, each folder
 # on its own, because the packages' own files would put /usr/include onto mingw's include path.
 # GoogleTest is compiled for mingw from the sources Debian ships. Steps already done are skipped.
 cmake_minimum_required(VERSION 3.25)
@@ -12,14 +12,14 @@ get_filename_component(STAGING "${STAGING}" ABSOLUTE)
 set(toolchain "${CMAKE_CURRENT_LIST_DIR}/toolchain.cmake")
 
 file(MAKE_DIRECTORY "${STAGING}/include")
-foreach(folder IN ITEMS CLI nlohmann fmt)
+foreach(folder IN ITEMS nlohmann fmt)
     if(NOT EXISTS "${STAGING}/include/${folder}")
         file(CREATE_LINK "/usr/include/${folder}" "${STAGING}/include/${folder}" SYMBOLIC)
     endif()
 endforeach()
 
-# The package files of CLI11 and nlohmann/json find their headers relative to where they lie.
-file(COPY /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json DESTINATION "${STAGING}/share/cmake")
+# The package file of nlohmann/json finds its headers relative to where it lies.
+file(COPY /usr/share/cmake/nlohmann_json DESTINATION "${STAGING}/share/cmake")
 # Debian's fmt package file also names the shared library; ours offers only the header-only target.
 file(COPY "${CMAKE_CURRENT_LIST_DIR}/fmt-config.cmake" DESTINATION "${STAGING}/lib/cmake/fmt")
 

@@ -1,8 +1,7 @@
 #include "cli/reading.hpp"
 
 #include "cli/declarations/commands.hpp"
-
-#include <fmt/format.h>
+#include "cli/parser/faults.hpp"
 
 namespace vant::cli {
 namespace {
@@ -58,8 +57,7 @@ template <class Set>
 Expected<Set, Error> read_set(parser::Matches& matches) {
     auto subcommand = matches.take_subcommand();
     if (!subcommand) {
-        return Unexpected(
-            Error::make(ErrorKind::missing_subcommand, "a subcommand is required but one was not provided"));
+        return Unexpected(Error::make(ErrorKind::missing_subcommand, parser::faults::missing_subcommand()));
     }
     std::optional<Expected<Set, Error>> read;
     declarations::for_each_declaration<Set>([&](const auto& declaration) {
@@ -68,9 +66,8 @@ Expected<Set, Error> read_set(parser::Matches& matches) {
         }
     });
     if (!read) {
-        return Unexpected(
-            Error::make(ErrorKind::invalid_subcommand,
-                        fmt::format("the subcommand '{}' wasn't recognized", subcommand->name)));
+        return Unexpected(Error::make(ErrorKind::invalid_subcommand,
+                                      parser::faults::unrecognized_subcommand(subcommand->name)));
     }
     return std::move(*read);
 }
@@ -105,8 +102,8 @@ Expected<LiveCommands, Error> read_live_subcommand(parser::Matches& matches) {
 }
 
 Error missing_argument_error(std::string_view id) {
-    return Error::make(ErrorKind::missing_required_argument,
-                       fmt::format("the following required argument was not provided: {}", id));
+    const std::string names[] = {std::string(id)};
+    return Error::make(ErrorKind::missing_required_argument, parser::faults::missing_required(names));
 }
 
 std::vector<std::string> collect_values(parser::Matches& matches, std::string_view id) {

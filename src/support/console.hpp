@@ -5,6 +5,7 @@
 // unless they are asked for in UTF-16, and writes its streams in text mode; each platform crosses
 // here once, for the tool and the suite alike.
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -31,5 +32,9 @@ void write_standard_streams_as_bytes();
 
 // Whether the stream is a terminal (on Windows, a console).
 bool is_terminal(std::FILE* stream);
+
+// The columns of the terminal that standard output shows, or failing that standard error (help goes
+// to the one, errors to the other, and either may be redirected); nothing when neither is a terminal.
+std::optional<std::size_t> terminal_columns();
 
 } // namespace vant::console

@@ -6,6 +6,7 @@
 #include "tool/commands/commands.hpp"
 #include "tool/environment.hpp"
 #include "tool/exit_codes.hpp"
+#include "tool/help_width.hpp"
 #include "tool/output.hpp"
 #include "tool/platform/process.hpp"
 #include "tool/startup_handoff.hpp"
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
         trampoline(*handoff, argv);
     }
 
-    const auto parsed =
-        vant::cli::parse_cli(vant::console::program_arguments({argv, static_cast<std::size_t>(argc)}));
+    const auto parsed = vant::cli::parse_cli(
+        vant::console::program_arguments({argv, static_cast<std::size_t>(argc)}), help_width());
     if (!parsed) {
         return report(parsed.error());
     }

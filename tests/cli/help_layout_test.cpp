@@ -1,16 +1,15 @@
 // The layout of help on a definition of its own: names joined with a space, descriptions wrapped to
-// the width with a hanging indent, and the width taken from COLUMNS, the terminal or a default.
+// the width with a hanging indent.
 
-#include "cli/parser/command.hpp"
-#include "cli/parser/terminal.hpp"
+#include "cli/parser/matching.hpp"
 
 #include <gtest/gtest.h>
 
 namespace vant::cli::parser {
 namespace {
 
-std::string help_of(Command command, std::vector<std::string> argv) {
-    const auto help = std::move(command).match(std::move(argv));
+std::string help_of(const Command& command, std::vector<std::string> argv, std::size_t columns) {
+    const auto help = match(command, std::move(argv), columns);
     if (help.has_value() || help.error().kind() != ErrorKind::display_help) {
         ADD_FAILURE() << "no help: " << (help.has_value() ? "matched" : help.error().message());
         return {};
@@ -18,21 +17,27 @@ std::string help_of(Command command, std::vector<std::string> argv) {
     return help.error().rendered();
 }
 
+constexpr Argument word_count_arguments[] = {
+    {.id = "verbose", .type = ValueType::flag, .long_option = "verbose", .short_option = 'v'},
+    {.id = "limit",
+     .value_name = "LIMIT",
+     .long_option = "limit",
+     .help = "Stop after this many words — or never, when not given"},
+    {.id = "pulse_interval",
+     .value_name = "PULSE_INTERVAL",
+     .long_option = "pulse-interval",
+     .help = "Put on the line below the name"},
+    {.id = "words",
+     .value_name = "WORDS",
+     .one_or_more = true,
+     .help = "See https://example.com/a/very/long/address/that/cannot/break too"},
+};
+
 TEST(HelpLayout, DescriptionsWrapToTheWidthWithAHangingIndent) {
-    Command tool("tool");
-    tool.about("Counts the words of a file and reports them as it goes along")
-        .wrap_help_at(52)
-        .argument(std::move(
-            Argument("verbose").value_type(ValueType::flag).long_option("verbose").short_option('v')))
-        .argument(std::move(Argument("limit").value_name("LIMIT").long_option("limit").help(
-            "Stop after this many words — or never, when not given")))
-        .argument(std::move(Argument("pulse_interval")
-                                .value_name("PULSE_INTERVAL")
-                                .long_option("pulse-interval")
-                                .help("Put on the line below the name")))
-        .argument(std::move(Argument("words").value_name("WORDS").one_or_more().help(
-            "See https://example.com/a/very/long/address/that/cannot/break too")));
-    EXPECT_EQ(help_of(std::move(tool), {"tool", "-h"}),
+    constexpr Command tool{.name = "tool",
+                           .about = "Counts the words of a file and reports them as it goes along",
+                           .arguments = word_count_arguments};
+    EXPECT_EQ(help_of(tool, {"tool", "-h"}, 52),
               "Counts the words of a file and reports them as it\n"
               "goes along\n"
               "Usage: tool [OPTIONS] [WORDS...]\n"
@@ -55,29 +60,17 @@ TEST(HelpLayout, DescriptionsWrapToTheWidthWithAHangingIndent) {
               "\n");
 }
 
+constexpr Command counting[] = {{.name = "count", .about = "Counts the words of a file and reports them"}};
+
 TEST(HelpLayout, SubcommandsWrapLikeOptionsAndNarrowTerminalsKeepAReadableColumn) {
-    Command tool("tool");
-    Command count("count");
-    count.about("Counts the words of a file and reports them");
-    tool.wrap_help_at(40).subcommand(std::move(count));
-    const std::string help = help_of(std::move(tool), {"tool", "help"});
+    constexpr Command tool{.name = "tool", .subcommands = counting};
+    const std::string help = help_of(tool, {"tool", "help"}, 40);
     EXPECT_NE(help.find("Subcommands:\n"
                         "  count                       Counts the words of\n"
                         "                              a file and reports\n"
                         "                              them\n"),
               std::string::npos)
         << help;
-}
-
-TEST(HelpWidth, ColumnsVariableThenTerminalThenOneHundred) {
-    EXPECT_EQ(help_width("60", 80), 60u);
-    EXPECT_EQ(help_width("60", std::nullopt), 60u);
-    EXPECT_EQ(help_width(std::nullopt, 80), 80u);
-    EXPECT_EQ(help_width(std::nullopt, std::nullopt), 100u);
-    for (const char* unusable : {"", "0", "-5", "+60", " 60", "60x", "wide", "99999999999999999999999"}) {
-        EXPECT_EQ(help_width(unusable, 80), 80u) << unusable;
-        EXPECT_EQ(help_width(unusable, std::nullopt), 100u) << unusable;
-    }
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // What the tool answers for help and version: the help lists the visible sub-commands in
 // definition order, by name alone, and every way of asking for a command's help gives the same text.
 
-#include "cli/definition.hpp"
-#include "cli/error.hpp"
+#include "cli/parse_cli.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,10 @@ namespace vant::cli {
 namespace {
 
 // The text of a help or version request; a test failure for anything else. The help is wrapped to
-// a fixed width, whatever terminal runs the tests.
+// the parse entry's fixed width, whatever terminal runs the tests.
 std::string answer(std::vector<std::string> words, ErrorKind kind = ErrorKind::display_help) {
     words.insert(words.begin(), "vant");
-    auto vant = build_cli_definition();
-    vant.wrap_help_at(100);
-    const auto matched = std::move(vant).match(std::move(words));
+    const auto matched = parse_cli(std::move(words));
     if (matched.has_value()) {
         ADD_FAILURE() << "matched instead";
         return {};

@@ -8,7 +8,9 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace vant::cli {
 namespace {
@@ -122,6 +124,10 @@ TEST(ParseCli, PerchAndMessageSubcommands) {
         {{"list", "--offline", "--all"}, ErrorKind::argument_conflict},
         {{"list", "--all=false"}, ErrorKind::wrong_number_of_values},
         {{"send", "t", "--once"}, ErrorKind::unknown_argument},
+        // An unexpected word is named before what only the whole line shows, wherever it stands.
+        {{"list", "--all", "--offline", "--bogus"}, ErrorKind::unknown_argument},
+        {{"list", "--bogus", "--all", "--offline"}, ErrorKind::unknown_argument},
+        {{"list", "--verbose", "--verbose", "x"}, ErrorKind::unknown_argument},
     });
 }
 
@@ -221,6 +227,10 @@ TEST(ParseCli, HookWrapperAndDiagnosticSubcommands) {
         {{"_psyche-wrapper", "a", "18446744073709551616", "2", "s"}, ErrorKind::invalid_value},
         {{"_psyche-wrapper", "a", "--", "-1", "2", "s"}, ErrorKind::invalid_value},
         {{"_psyche-wrapper", "a", "480", "thirty", "s"}, ErrorKind::invalid_value},
+        // After the plus sign only digits may follow, for gen as for period.
+        {{"_psyche-wrapper", "z", "1", "+-0", "s"}, ErrorKind::invalid_value},
+        {{"_psyche-wrapper", "z", "+-0", "1", "s"}, ErrorKind::invalid_value},
+        {{"_psyche-wrapper", "z", "1", "--", "-+0", "s"}, ErrorKind::invalid_value},
         {{"_spine-wrapper", "s"}, ErrorKind::missing_required_argument},
         {{"_touch-wrapper", "s", "t", "u"}, ErrorKind::unknown_argument},
         {{"doctor", "--fix", "x"}, ErrorKind::unknown_argument},
@@ -354,6 +364,56 @@ TEST(ParseCli, FaultsNameTheWordsAsTypedAndShowTheUsageOfTheirCommand) {
                                           "Usage: vant live start [OPTIONS] ID\n"
                                           "\n"
                                           "For more information, run with --help.\n");
+}
+
+// A help request wins over what only the whole line shows (a conflict, an argument given twice, a
+// missing one), wherever it stands; a word that cannot be read before it still ends the line.
+TEST(ParseCli, HelpWinsOverFaultsOfTheWholeLine) {
+    expect_rejected({
+        {{"list", "--all", "--offline", "--help"}, ErrorKind::display_help},
+        {{"live", "list", "--offline", "--all", "-h"}, ErrorKind::display_help},
+        {{"list", "--all", "--help", "--offline"}, ErrorKind::display_help},
+        {{"poll", "a", "--once", "--once", "-h"}, ErrorKind::display_help},
+        {{"setup", "--help"}, ErrorKind::display_help},
+        {{"poll", "a", "--timeout", "x", "--help"}, ErrorKind::invalid_value},
+    });
+}
+
+TEST(ParseCli, OneFaultIsNamedWhereverTheUnexpectedWordStands) {
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"list", "--all", "--offline", "--bogus"},
+             {"list", "--bogus", "--all", "--offline"},
+             {"list", "--all", "--bogus", "--offline"},
+         }) {
+        const auto cli = parse_words(words);
+        ASSERT_FALSE(cli.has_value());
+        EXPECT_EQ(cli.error().message(), "the following argument was not expected: --bogus");
+    }
+}
+
+// Words from the command line are quoted as printable text: what is no UTF-8 shows as U+FFFD,
+// control characters escaped, so that each fault is one line and cannot steer the terminal.
+TEST(ParseCli, QuotedWordsStayPrintableOnOneLine) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"\xff"}, "the subcommand '\xEF\xBF\xBD' wasn't recognized"},
+        {{"poll", "a", "--timeout", "5\x1b[31m"},
+         "invalid value '5\\x1b[31m' for --timeout: expected a decimal number from 0 to "
+         "18446744073709551615"},
+        {{"setup", "a", "b", "c\nd"}, "the following argument was not expected: c\\nd"},
+        {{"setup", "a", "b", "c\r",
+          "\xc2\x9b"
+          "2J"},
+         "the following arguments were not expected: c\\r \\x9b2J"},
+        {{"doctor", "--fix=\t"}, "unexpected value '\\t' for --fix: a flag takes no value"},
+        {{"help", "live", "\x7f"}, "the subcommand '\\x7f' wasn't recognized"},
+    };
+    for (const auto& [words, message] : cases) {
+        const auto cli = parse_words(words);
+        ASSERT_FALSE(cli.has_value());
+        EXPECT_EQ(cli.error().message(), message);
+        const std::string& rendered = cli.error().rendered();
+        EXPECT_EQ(std::ranges::count(rendered, '\n'), 5) << rendered;
+    }
 }
 
 TEST(ParseCli, FaultsSpeakInOneVoice) {

@@ -1,8 +1,9 @@
 // Reading on matches built by hand, such as matching the definition never produces: the three
 // reading errors, and what reading makes of absent values.
 
+#include "cli/debug_rendering.hpp"
 #include "cli/definition.hpp"
-#include "cli/parse_cli.hpp"
+#include "cli/parser/matching.hpp"
 #include "cli/reading.hpp"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,9 @@ TEST(Reading, SubcommandErrors) {
     ASSERT_FALSE(unrecognized.has_value());
     EXPECT_EQ(unrecognized.error().kind(), ErrorKind::invalid_subcommand);
     EXPECT_EQ(unrecognized.error().message(), "the subcommand 'Whoami' wasn't recognized");
+    Matches control = with_subcommand("who\nami");
+    EXPECT_EQ(read_subcommand(control).error().message(), "the subcommand 'who\\nami' wasn't recognized")
+        << "a name is quoted on one line";
 
     // The error of the nested reader comes through `live` unchanged.
     Matches live_alone = with_subcommand("live");
@@ -95,7 +99,7 @@ TEST(Reading, ListValuesKeepTheirOrder) {
 
 TEST(Reading, ErrorsRerenderedShowTheTopLevelUsage) {
     const Error error = missing_argument_error("id");
-    const Error rendered = build_cli_definition().render_error(error);
+    const Error rendered = parser::render_error(cli_definition, error);
     EXPECT_EQ(rendered.kind(), ErrorKind::missing_required_argument);
     EXPECT_EQ(rendered.message(), "the following required argument was not provided: id");
     EXPECT_EQ(rendered.rendered(), "error: the following required argument was not provided: id\n"

@@ -10,8 +10,6 @@
 // when a default is declared; `bool` is a flag; `std::optional` is optional; a list of text takes
 // one or more values; a set of sub-commands (`LiveCommands`) is nested below the sub-command.
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -53,19 +51,14 @@ concept Flag = std::is_same_v<T, bool>;
 
 enum class Form { positional, option, nested };
 
-// The value name of an argument: its id in upper case, flags included.
-inline std::string value_name_of(std::string_view id) {
-    std::string name(id);
-    std::ranges::transform(name, name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return name;
+// The value name of an argument is its id in upper case, flags included.
+constexpr char upper_case(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The long option of an option or flag: its id with hyphens for underscores.
-inline std::string long_option_of(std::string_view id) {
-    std::string name(id);
-    std::ranges::replace(name, '_', '-');
-    return name;
+// The long option of an option or flag is its id with hyphens for underscores.
+constexpr char hyphen_for_underscore(char c) {
+    return c == '_' ? '-' : c;
 }
 
 template <class Variant, class T, Form form>

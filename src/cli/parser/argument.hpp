@@ -1,84 +1,41 @@
 #pragma once
 
-// One argument of a command, built before it is attached. Its action follows from its settings: a
-// flag is set true by its presence and takes no value, an argument of one or more values appends
-// each value in the order given, any other stores the one value given.
+// One argument of a command, as a constant: its id, under which the matches hold its values, and
+// the settings that decide how words fill it. Its action follows from them: a flag is set true by
+// its presence and takes no value, an argument of one or more values appends each value in the
+// order given, any other stores the one value given.
 //
 // An argument without a long and a short option is positional; positional arguments take their
-// positions in the order they are attached.
+// positions in the order of their command's list.
 
 #include "cli/parser/values.hpp"
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace vant::cli::parser {
 
-class Argument {
-  public:
-    explicit Argument(std::string id)
-        : id_(std::move(id)) {}
-
-    Argument& value_name(std::string name) {
-        value_name_ = std::move(name);
-        return *this;
-    }
-    Argument& required(bool required) {
-        required_ = required;
-        return *this;
-    }
+struct Argument {
+    std::string_view id{};
+    // How help, usage and messages name its value, and a positional itself.
+    std::string_view value_name{};
+    ValueType type = ValueType::text;
+    std::string_view long_option{}; // without its dashes
+    char short_option = '\0';
+    bool required = false;
     // For the last positional: it takes every later value.
-    Argument& one_or_more() {
-        one_or_more_ = true;
-        return *this;
-    }
-    Argument& value_type(ValueType type) {
-        type_ = type;
-        return *this;
-    }
-    Argument& help(std::string text) {
-        help_ = std::move(text);
-        return *this;
-    }
-    Argument& long_option(std::string name) {
-        long_option_ = std::move(name);
-        return *this;
-    }
-    Argument& short_option(char name) {
-        short_option_ = name;
-        return *this;
-    }
-    // A text parsed like a given value when the argument is not given.
-    Argument& default_value(std::string text) {
-        default_value_ = std::move(text);
-        return *this;
-    }
+    bool one_or_more = false;
+    // For a last positional of one or more values: once it has its first value, every later word on
+    // the command line is a further value, also one that begins with a dash.
+    bool trailing_values = false;
+    // A text read like a given value when the argument is not given.
+    std::optional<std::string_view> default_value{};
     // Binds both ways: the two arguments are rejected together in either order.
-    Argument& conflicts_with(std::string id) {
-        conflicts_with_ = std::move(id);
-        return *this;
-    }
-    // For a last positional of one or more values: once it has its first value, every later word
-    // on the command line is a further value, also one that begins with a dash.
-    Argument& trailing_values() {
-        trailing_values_ = true;
-        return *this;
-    }
+    std::string_view conflicts_with{};
+    std::string_view help{};
 
-  private:
-    friend class Command;
-
-    std::string id_;
-    std::string value_name_;
-    bool required_ = false;
-    bool one_or_more_ = false;
-    ValueType type_ = ValueType::text;
-    std::string help_;
-    std::string long_option_;
-    char short_option_ = '\0';
-    std::optional<std::string> default_value_;
-    std::string conflicts_with_;
-    bool trailing_values_ = false;
+    constexpr bool positional() const { return long_option.empty() && short_option == '\0'; }
+    constexpr bool flag() const { return type == ValueType::flag; }
 };
 
 } // namespace vant::cli::parser

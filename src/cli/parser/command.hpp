@@ -1,111 +1,87 @@
 #pragma once
 
-// A command of the command-line definition: our layer over CLI11. A command is built with its
-// settings, arguments and finished sub-commands, then either matches one argument vector or
-// re-renders one error, and is released.
+// A command of the command-line definition: one constant tree of commands and their arguments,
+// made once by the compiler and read by matching, by the help layout and by the definition check.
 //
-// The layer adds by itself a help flag (-h, --help) to every command, the version flag (-V,
-// --version) where a version is set, and a `help` sub-command to every command with sub-commands
-// (`help <name>...` answers with the help of that sub-command). It never prints or ends the
-// process: help and version requests come back as errors of their own kinds.
-//
-// Matching is the layer's own walk over the words (see matching.cpp for its rules); CLI11 holds the
-// same definition for the layout of help and usage.
+// Besides what a command declares, every command has a help flag (-h, --help), the command with a
+// version also a version flag (-V, --version), and every command with sub-commands a `help`
+// sub-command: `help <name>...` answers with the help of the sub-command those names lead to.
 
 #include "cli/parser/argument.hpp"
-#include "cli/parser/error.hpp"
-#include "cli/parser/matches.hpp"
-#include "support/expected.hpp"
 
-#include <cstddef>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-namespace CLI {
-class App;
-class Option;
-} // namespace CLI
+#include <algorithm>
+#include <span>
+#include <string_view>
 
 namespace vant::cli::parser {
 
-class Command {
-  public:
-    explicit Command(std::string name);
-    Command(Command&&) noexcept;
-    Command& operator=(Command&&) noexcept;
-    ~Command();
-
-    Command& about(std::string text);
-    Command& version(std::string version);
-    // Given no argument at all, the command answers with its help instead of matches.
-    Command& help_when_empty();
-    Command& require_subcommand();
+struct Command {
+    std::string_view name{};
+    std::string_view about{};
+    // Where set, the command offers its version flag, which answers "<name> <version>".
+    std::string_view version{};
+    // Accepted in place of the name and never shown; matches record the command's own name.
+    std::string_view hidden_alias{};
     // Left out of the help's list of sub-commands, still matched by its name.
-    Command& hidden();
-    // Accepted in place of the name, never shown; matches record the command's own name.
-    Command& hidden_alias(std::string alias);
-    // A named set of argument ids, which may be given together. Matching never consults it.
-    Command& group(std::string id, std::vector<std::string> member_ids);
-    Command& argument(Argument argument);
-    Command& subcommand(Command subcommand);
-    // Help wraps to this many columns rather than to the width of the terminal.
-    Command& wrap_help_at(std::size_t columns);
+    bool hidden = false;
+    // Given no word at all, the command answers with its help instead of matches.
+    bool help_when_empty = false;
+    bool requires_subcommand = false;
+    // The id of the argument group that holds all of the command's arguments and allows them
+    // together. Matching never consults it.
+    std::string_view group{};
+    std::span<const Argument> arguments{};
+    std::span<const Command> subcommands{};
 
-    // The first word is the program's name; the rest is matched.
-    Expected<Matches, Error> match(std::vector<std::string> argv) &&;
-    // The same kind and message, set into the error layout with this command's usage.
-    Error render_error(const Error& error) &&;
-
-  private:
-    class Walk;
-
-    struct AttachedArgument {
-        std::string id;
-        ValueType type;
-        // How messages name it: "--timeout", or the value name of a positional.
-        std::string display_name;
-        std::string long_option;
-        char short_option = '\0';
-        bool required = false;
-        bool one_or_more = false;
-        bool trailing_values = false;
-        std::optional<Value> default_value;
-        std::optional<std::size_t> conflicting;
-        CLI::Option* option = nullptr;
-
-        bool positional() const { return long_option.empty() && short_option == '\0'; }
-        bool flag() const { return type == ValueType::flag; }
-    };
-    struct Group {
-        std::string id;
-        std::vector<std::string> member_ids;
-    };
-
-    const std::string& name() const;
-    const AttachedArgument* find_argument(std::string_view id) const;
-    // The option of that long or short name; positionals have neither.
-    const AttachedArgument* find_option(std::string_view long_name) const;
-    const AttachedArgument* find_option(char short_name) const;
-    const Command* find_subcommand(std::string_view name) const;
-    bool has_subcommands() const { return !subcommands_.empty(); }
-    void finish();
-    void add_help_subcommand();
-    void check_groups() const;
-
-    Error usage_error(ErrorKind kind, std::string message, const std::string& path) const;
-
-    std::shared_ptr<CLI::App> app_;
-    std::vector<AttachedArgument> arguments_;
-    std::vector<Group> groups_;
-    std::vector<Command> subcommands_;
-    std::unique_ptr<Command> help_subcommand_;
-    std::string version_line_;
-    std::optional<std::size_t> help_columns_;
-    bool requires_subcommand_ = false;
-    bool help_when_empty_ = false;
-    bool has_list_positional_ = false;
+    constexpr bool has_version() const { return !version.empty(); }
+    constexpr bool has_subcommands() const { return !subcommands.empty(); }
 };
+
+inline constexpr std::string_view help_option = "help";
+inline constexpr char help_short_option = 'h';
+inline constexpr std::string_view version_option = "version";
+inline constexpr char version_short_option = 'V';
+
+inline constexpr Argument help_topics[] = {
+    {.id = "subcommand", .value_name = "SUBCOMMAND", .one_or_more = true},
+};
+// The `help` sub-command of every command that has sub-commands, listed after them.
+inline constexpr Command help_subcommand{
+    .name = "help",
+    .about = "Print this message or the help of the given subcommand(s)",
+    .arguments = help_topics,
+};
+
+// The sub-command that a word names below `command`, by its name or its alias, or nothing.
+constexpr const Command* find_subcommand(const Command& command, std::string_view word) {
+    const auto found = std::ranges::find_if(command.subcommands, [&](const Command& subcommand) {
+        return subcommand.name == word ||
+               (!subcommand.hidden_alias.empty() && subcommand.hidden_alias == word);
+    });
+    if (found != command.subcommands.end()) {
+        return &*found;
+    }
+    return command.has_subcommands() && word == help_subcommand.name ? &help_subcommand : nullptr;
+}
+
+// The argument with that id, that long option or that short option, or nothing.
+constexpr const Argument* find_argument(const Command& command, std::string_view id) {
+    const auto found = std::ranges::find(command.arguments, id, &Argument::id);
+    return found == command.arguments.end() ? nullptr : &*found;
+}
+
+constexpr const Argument* find_long_option(const Command& command, std::string_view name) {
+    const auto found = std::ranges::find_if(command.arguments, [&](const Argument& argument) {
+        return !argument.long_option.empty() && argument.long_option == name;
+    });
+    return found == command.arguments.end() ? nullptr : &*found;
+}
+
+constexpr const Argument* find_short_option(const Command& command, char name) {
+    const auto found = std::ranges::find_if(command.arguments, [&](const Argument& argument) {
+        return argument.short_option != '\0' && argument.short_option == name;
+    });
+    return found == command.arguments.end() ? nullptr : &*found;
+}
 
 } // namespace vant::cli::parser

@@ -1,8 +1,9 @@
 #pragma once
 
-// A defect of the program itself (a definition that contradicts itself, a reader asking for an id
-// the definition does not have) is not an error value: it stops the program with a message naming
-// what is wrong, so that it is fixed rather than handled.
+// A defect of the program itself (a reader asking for an id the definition does not have, or for
+// another type than its own) is not an error value: it stops the program with a message naming what
+// is wrong, so that it is fixed rather than handled. A definition that contradicts itself does not
+// even build (see definition_check.hpp).
 
 #include <fmt/format.h>
 

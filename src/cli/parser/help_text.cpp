@@ -1,16 +1,15 @@
 #include "cli/parser/help_text.hpp"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <ranges>
-#include <string_view>
-#include <vector>
 
 namespace vant::cli::parser {
 namespace {
+
+// Where descriptions begin.
+constexpr std::size_t name_column_width = 30;
 
 // However narrow the terminal, a description keeps this many columns, or it would read as a column
 // of single words.
@@ -46,72 +45,153 @@ std::string wrap(std::string_view text, std::size_t width, std::size_t indent) {
     return wrapped;
 }
 
-class HelpFormatter : public CLI::Formatter {
+class Layout {
   public:
-    explicit HelpFormatter(std::size_t columns)
+    explicit Layout(std::size_t columns)
         : columns_(columns) {}
 
-    std::string make_description(const CLI::App* command) const override {
-        const std::string& about = command->get_description();
+    // The name indented by two, the description from the description column on; a name that
+    // reaches that column puts the description on the next line.
+    std::string entry(std::string_view name, std::string_view description) const {
+        std::string line = fmt::format("  {}", name);
+        if (description.empty()) {
+            return line + '\n';
+        }
+        if (line.size() < name_column_width) {
+            line.resize(name_column_width, ' ');
+        } else {
+            line += '\n' + std::string(name_column_width, ' ');
+        }
+        const std::size_t width = columns_ > name_column_width + narrowest_description
+                                      ? columns_ - name_column_width
+                                      : narrowest_description;
+        return line + wrap(description, width, name_column_width) + '\n';
+    }
+
+    std::string description(std::string_view about) const {
         return about.empty() ? std::string()
                              : wrap(about, std::max(columns_, narrowest_description), 0) + '\n';
     }
 
-    std::string make_option(const CLI::Option* option, bool is_positional) const override {
-        return entry(make_option_name(option, is_positional) + make_option_opts(option),
-                     make_option_desc(option));
-    }
-
-    // CLI11 joins the names without a space.
-    std::string make_option_name(const CLI::Option* option, bool is_positional) const override {
-        if (is_positional) {
-            return CLI::Formatter::make_option_name(option, is_positional);
-        }
-        std::vector<std::string> names;
-        for (const std::string& name : option->get_snames()) {
-            names.push_back('-' + name);
-        }
-        for (const std::string& name : option->get_lnames()) {
-            names.push_back("--" + name);
-        }
-        return fmt::format("{}", fmt::join(names, ", "));
-    }
-
-    // CLI11 lists a sub-command with its aliases; every alias of this layer is hidden.
-    std::string make_subcommand(const CLI::App* subcommand) const override {
-        return entry(subcommand->get_name(), subcommand->get_description());
-    }
-
   private:
-    // The name indented by two, the description from the description column on; a name that
-    // reaches that column puts the description on the next line.
-    std::string entry(const std::string& name, const std::string& description) const {
-        std::string line = "  " + name;
-        if (description.empty()) {
-            return line + '\n';
-        }
-        if (line.size() < column_width_) {
-            line.resize(column_width_, ' ');
-        } else {
-            line += '\n' + std::string(column_width_, ' ');
-        }
-        const std::size_t width = columns_ > column_width_ + narrowest_description ? columns_ - column_width_
-                                                                                   : narrowest_description;
-        return line + wrap(description, width, column_width_) + '\n';
-    }
-
     std::size_t columns_;
 };
 
-} // namespace
-
-std::string help_text(const CLI::App& command, const std::string& path, std::size_t columns) {
-    return HelpFormatter(columns).make_help(&command, path, CLI::AppFormatMode::Normal);
+// A positional is named by its value name, or by its id where it has none.
+std::string_view positional_name(const Argument& argument) {
+    return argument.value_name.empty() ? argument.id : argument.value_name;
 }
 
-std::string usage_text(const CLI::App& command, const std::string& path) {
-    // The usage is one line and never wrapped, so any width serves.
-    return HelpFormatter(0).make_usage(&command, path);
+// The arguments that cannot be given with this one, whichever of the two declares the conflict.
+std::string excluded(const Command& command, const Argument& argument) {
+    std::string names;
+    for (const Argument& other : command.arguments) {
+        if (&other != &argument &&
+            (other.id == argument.conflicts_with || other.conflicts_with == argument.id)) {
+            names += ' ' + display_name(other);
+        }
+    }
+    return names.empty() ? names : " Excludes:" + names;
+}
+
+// The entry's name: an option's names or a positional's value name, then what its value looks like.
+std::string argument_heading(const Command& command, const Argument& argument) {
+    std::string heading;
+    if (argument.positional()) {
+        heading = positional_name(argument);
+    } else {
+        if (argument.short_option != '\0') {
+            heading = fmt::format("-{}", argument.short_option);
+        }
+        if (!argument.long_option.empty()) {
+            heading += fmt::format("{}--{}", heading.empty() ? "" : ", ", argument.long_option);
+        }
+    }
+    if (!argument.flag()) {
+        if (!argument.positional() && !argument.value_name.empty()) {
+            heading += fmt::format(" {}", argument.value_name);
+        }
+        if (argument.default_value) {
+            heading += fmt::format("={}", *argument.default_value);
+        }
+        if (argument.one_or_more) {
+            heading += " ...";
+        }
+        if (argument.required) {
+            heading += " REQUIRED";
+        }
+    }
+    return heading + excluded(command, argument);
+}
+
+std::string arguments_section(const Command& command, const Layout& layout, bool positionals) {
+    std::string section;
+    for (const Argument& argument : command.arguments) {
+        if (argument.positional() == positionals) {
+            section += layout.entry(argument_heading(command, argument), argument.help);
+        }
+    }
+    return section;
+}
+
+std::string options_section(const Command& command, const Layout& layout) {
+    std::string section = layout.entry("-h, --help", "Print this help message and exit");
+    if (command.has_version()) {
+        section += layout.entry("-V, --version", "Display program version information and exit");
+    }
+    return section + arguments_section(command, layout, false);
+}
+
+std::string subcommands_section(const Command& command, const Layout& layout) {
+    if (!command.has_subcommands()) {
+        return {};
+    }
+    std::string section;
+    for (const Command& subcommand : command.subcommands) {
+        if (!subcommand.hidden) {
+            section += layout.entry(subcommand.name, subcommand.about);
+        }
+    }
+    return section + layout.entry(help_subcommand.name, help_subcommand.about);
+}
+
+std::string titled(std::string_view title, const std::string& section) {
+    return section.empty() ? section : fmt::format("\n{}:\n{}", title, section);
+}
+
+} // namespace
+
+std::string help_text(const Command& command, std::string_view path, std::size_t columns) {
+    const Layout layout(columns);
+    return layout.description(command.about) + usage_text(command, path) +
+           titled("Positionals", arguments_section(command, layout, true)) +
+           titled("Options", options_section(command, layout)) +
+           titled("Subcommands", subcommands_section(command, layout)) + '\n';
+}
+
+std::string usage_text(const Command& command, std::string_view path) {
+    std::string usage = fmt::format("Usage: {} [OPTIONS]", path);
+    for (const Argument& argument : command.arguments) {
+        if (argument.positional()) {
+            const std::string_view more = argument.one_or_more ? "..." : "";
+            usage += argument.required ? fmt::format(" {}{}", positional_name(argument), more)
+                                       : fmt::format(" [{}{}]", positional_name(argument), more);
+        }
+    }
+    if (command.has_subcommands()) {
+        usage += command.requires_subcommand ? " SUBCOMMAND" : " [SUBCOMMAND]";
+    }
+    return usage + '\n';
+}
+
+std::string display_name(const Argument& argument) {
+    if (argument.positional()) {
+        return std::string(positional_name(argument));
+    }
+    if (argument.long_option.empty()) {
+        return fmt::format("-{}", argument.short_option);
+    }
+    return fmt::format("--{}", argument.long_option);
 }
 
 } // namespace vant::cli::parser

@@ -1,19 +1,25 @@
 #pragma once
 
-// Help and usage texts of a command, in CLI11's layout with the corrections of this layer: every
-// description wrapped to the width given, later lines indented to where the description began.
+// Help and usage texts of a command, laid out from the definition: the about text, the usage line,
+// then the positionals, the options and the visible sub-commands, each entry with its name in a
+// column of its own and its description wrapped to the width given, later lines indented to where
+// the description began.
+
+#include "cli/parser/command.hpp"
 
 #include <cstddef>
 #include <string>
-
-namespace CLI {
-class App;
-} // namespace CLI
+#include <string_view>
 
 namespace vant::cli::parser {
 
 // `path` is the command's name with the names of its parents before it ("vant live start").
-std::string help_text(const CLI::App& command, const std::string& path, std::size_t columns);
-std::string usage_text(const CLI::App& command, const std::string& path);
+std::string help_text(const Command& command, std::string_view path, std::size_t columns);
+// One line, never wrapped.
+std::string usage_text(const Command& command, std::string_view path);
+
+// How usage and messages name an argument: "--timeout", "-m" where it has no long option, or the
+// value name of a positional.
+std::string display_name(const Argument& argument);
 
 } // namespace vant::cli::parser

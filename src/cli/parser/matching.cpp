@@ -5,17 +5,26 @@
 //   wherever it stands, and one that names no option of the command is not expected.
 // - An option's value is what follows its `=` (`--name=value`, `-n=value`, also empty) or what
 //   follows a short name (`-nvalue`), else the next word, unless that word looks like an option.
-//   A flag takes no value at all. Giving one argument twice, or two that conflict, is an error.
+//   A flag takes no value at all.
 // - Other words name a sub-command where the command has them, else fill the positionals in order;
 //   a list takes every later value.
-// - The first fault ends the walk, except that words nothing takes are gathered and named
-//   together; they are the fault then, since they are usually why something else went wrong.
+// - A word that cannot be read (a value that does not convert, is missing, or is given to a flag;
+//   a name that is no sub-command) ends the walk with its fault, as a help or version request ends
+//   it with its answer. Words that nothing takes are gathered instead and named together; once
+//   there are any, they are the fault, since they are usually why something else went wrong.
+// - What only the whole line shows is checked when all words are read: an argument given twice
+//   (any but a list), two that conflict, then a required argument or sub-command that is missing.
+//   So a help request wins over these wherever it stands, and an unexpected word is named before
+//   them wherever it stands.
 
-#include "cli/parser/command.hpp"
+#include "cli/parser/matching.hpp"
+
+#include "cli/parser/faults.hpp"
 #include "cli/parser/help_text.hpp"
-#include "cli/parser/terminal.hpp"
 
-#include <fmt/ranges.h>
+#include <fmt/format.h>
+
+#include <optional>
 
 namespace vant::cli::parser {
 namespace {
@@ -24,12 +33,11 @@ bool is_dash_word(std::string_view word) {
     return word.size() > 1 && word.front() == '-';
 }
 
-} // namespace
-
-class Command::Walk {
+class Walk {
   public:
-    Walk(const Command& top, std::vector<std::string> argv)
-        : top_(top) {
+    Walk(const Command& top, std::vector<std::string> argv, std::size_t help_columns)
+        : top_(top)
+        , help_columns_(help_columns) {
         if (!argv.empty()) {
             words_.assign(std::make_move_iterator(argv.begin() + 1), std::make_move_iterator(argv.end()));
         }
@@ -44,15 +52,15 @@ class Command::Walk {
                 return Unexpected(std::move(*stop));
             }
         }
-        return finish();
+        return end_of_line();
     }
 
   private:
     struct Level {
         const Command* command;
-        std::string path;
         Matches matches;
-        std::vector<bool> given;
+        // How often each argument of the command was given.
+        std::vector<unsigned> given;
         std::size_t positionals_filled = 0;
     };
 
@@ -60,23 +68,34 @@ class Command::Walk {
     struct NamedOption {
         enum class Kind { argument, help, version };
         Kind kind;
-        const AttachedArgument* argument = nullptr;
+        const Argument* argument = nullptr;
 
         bool takes_value() const { return kind == Kind::argument && !argument->flag(); }
-        std::string_view name() const {
+        std::string name() const {
             switch (kind) {
             case Kind::help:
-                return "--help";
+                return fmt::format("--{}", help_option);
             case Kind::version:
-                return "--version";
+                return fmt::format("--{}", version_option);
             case Kind::argument:
                 break;
             }
-            return argument->display_name;
+            return display_name(*argument);
         }
     };
 
     Level& current() { return levels_.back(); }
+    const Command& command() const { return *levels_.back().command; }
+
+    // The names of the commands entered, down to the one at `depth`: "vant live start".
+    std::string path(std::size_t depth) const {
+        std::string path(levels_.front().command->name);
+        for (std::size_t level = 1; level <= depth; ++level) {
+            path += ' ';
+            path += levels_[level].command->name;
+        }
+        return path;
+    }
 
     std::optional<Error> step() {
         std::string word = std::move(words_[next_++]);
@@ -88,68 +107,64 @@ class Command::Walk {
             return std::nullopt;
         }
         if (word.starts_with("--")) {
-            return take_long_option(word);
+            return take_long_option(std::move(word));
         }
         if (is_dash_word(word)) {
-            return take_short_options(word);
+            return take_short_options(std::move(word));
         }
-        if (const Command* subcommand = current().command->find_subcommand(word)) {
+        if (const Command* subcommand = find_subcommand(command(), word)) {
             return enter(*subcommand);
         }
         return take_value(std::move(word));
     }
 
-    std::optional<Error> enter(const Command& command) {
-        Level level{
-            &command, levels_.empty() ? command.name() : current().path + ' ' + command.name(), {}, {}};
-        for (const AttachedArgument& argument : command.arguments_) {
-            level.matches.declare(argument.id, argument.type);
+    std::optional<Error> enter(const Command& entered) {
+        Level level{&entered, {}, std::vector<unsigned>(entered.arguments.size(), 0)};
+        for (const Argument& argument : entered.arguments) {
+            level.matches.declare(std::string(argument.id), argument.type);
         }
-        level.given.assign(command.arguments_.size(), false);
         levels_.push_back(std::move(level));
-        if (command.help_when_empty_ && next_ == words_.size()) {
-            return stop(help(*current().command, current().path));
+        if (entered.help_when_empty && next_ == words_.size()) {
+            return stop(help(entered, levels_.size() - 1));
         }
         return std::nullopt;
     }
 
-    std::optional<Error> take_long_option(const std::string& word) {
+    std::optional<Error> take_long_option(std::string word) {
         const auto equals = word.find('=');
         const std::string_view name = std::string_view(word).substr(2, equals - 2);
         std::optional<std::string> attached;
         if (equals != std::string::npos) {
             attached = word.substr(equals + 1);
         }
-        const Command& command = *current().command;
         std::optional<NamedOption> option;
-        if (name == "help") {
+        if (name == help_option) {
             option = NamedOption{NamedOption::Kind::help};
-        } else if (name == "version" && !command.version_line_.empty()) {
+        } else if (name == version_option && command().has_version()) {
             option = NamedOption{NamedOption::Kind::version};
-        } else if (const AttachedArgument* argument = command.find_option(name)) {
+        } else if (const Argument* argument = find_long_option(command(), name)) {
             option = NamedOption{NamedOption::Kind::argument, argument};
         }
         if (!option) {
-            return not_expected(word);
+            return not_expected(std::move(word));
         }
         return take(*option, std::move(attached));
     }
 
     // A cluster of short names: flags may be followed by further names, a name that takes a value
     // takes the rest of the word, if any.
-    std::optional<Error> take_short_options(const std::string& word) {
-        const Command& command = *current().command;
+    std::optional<Error> take_short_options(std::string word) {
         for (std::size_t at = 1; at < word.size(); ++at) {
             std::optional<NamedOption> option;
-            if (word[at] == 'h') {
+            if (word[at] == help_short_option) {
                 option = NamedOption{NamedOption::Kind::help};
-            } else if (word[at] == 'V' && !command.version_line_.empty()) {
+            } else if (word[at] == version_short_option && command().has_version()) {
                 option = NamedOption{NamedOption::Kind::version};
-            } else if (const AttachedArgument* argument = command.find_option(word[at])) {
+            } else if (const Argument* argument = find_short_option(command(), word[at])) {
                 option = NamedOption{NamedOption::Kind::argument, argument};
             }
             if (!option) {
-                return not_expected(word);
+                return not_expected(std::move(word));
             }
             std::string_view rest = std::string_view(word).substr(at + 1);
             if (option->takes_value() || rest.starts_with('=')) {
@@ -171,23 +186,23 @@ class Command::Walk {
         if (!option.takes_value()) {
             if (attached) {
                 return fault(ErrorKind::wrong_number_of_values,
-                             fmt::format("unexpected value '{}' for {}: a flag takes no value", *attached,
-                                         option.name()));
+                             faults::value_for_flag(*attached, option.name()));
             }
             switch (option.kind) {
             case NamedOption::Kind::help:
-                return stop(help(*current().command, current().path));
+                return stop(help(command(), levels_.size() - 1));
             case NamedOption::Kind::version:
-                return stop(Error::request(ErrorKind::display_version, current().command->version_line_));
+                return stop(Error::request(ErrorKind::display_version,
+                                           fmt::format("{} {}", command().name, command().version)));
             case NamedOption::Kind::argument:
                 break;
             }
-            return give(*option.argument, Value(true));
+            give(*option.argument, Value(true));
+            return std::nullopt;
         }
         if (!attached) {
             if (next_ == words_.size() || is_dash_word(words_[next_])) {
-                return fault(ErrorKind::wrong_number_of_values,
-                             fmt::format("a value is required for {} but none was supplied", option.name()));
+                return fault(ErrorKind::wrong_number_of_values, faults::value_missing(option.name()));
             }
             attached = std::move(words_[next_++]);
         }
@@ -196,13 +211,12 @@ class Command::Walk {
 
     std::optional<Error> take_value(std::string word) {
         Level& level = current();
-        const AttachedArgument* positional = open_positional(level);
+        const Argument* positional = open_positional(level);
         if (positional == nullptr) {
             if (!values_only_ && level.command->has_subcommands()) {
-                return fault(ErrorKind::invalid_subcommand,
-                             fmt::format("the subcommand '{}' wasn't recognized", word));
+                return fault(ErrorKind::invalid_subcommand, faults::unrecognized_subcommand(word));
             }
-            return not_expected(word);
+            return not_expected(std::move(word));
         }
         if (auto stop = give_text(*positional, std::move(word))) {
             return stop;
@@ -216,9 +230,9 @@ class Command::Walk {
     }
 
     // The positional that the next value fills: a list keeps filling once it has begun.
-    static const AttachedArgument* open_positional(const Level& level) {
+    static const Argument* open_positional(const Level& level) {
         std::size_t position = 0;
-        for (const AttachedArgument& argument : level.command->arguments_) {
+        for (const Argument& argument : level.command->arguments) {
             if (argument.positional() && position++ == level.positionals_filled) {
                 return &argument;
             }
@@ -226,40 +240,46 @@ class Command::Walk {
         return nullptr;
     }
 
-    std::optional<Error> give_text(const AttachedArgument& argument, std::string text) {
+    std::optional<Error> give_text(const Argument& argument, std::string text) {
         auto value = convert(argument.type, text);
         if (!value) {
-            return fault(ErrorKind::invalid_value, fmt::format("invalid value '{}' for {}: expected {}", text,
-                                                               argument.display_name, value.error()));
+            return fault(ErrorKind::invalid_value,
+                         faults::invalid_value(text, display_name(argument), value.error()));
         }
-        return give(argument, std::move(*value));
+        give(argument, std::move(*value));
+        return std::nullopt;
     }
 
-    // Any argument but a list is given once, and never beside one it conflicts with.
-    std::optional<Error> give(const AttachedArgument& argument, Value value) {
+    // Any argument but a list is given once, and never beside one it conflicts with; the first
+    // word that breaks this is remembered for the end of the line.
+    void give(const Argument& argument, Value value) {
         Level& level = current();
-        const auto& arguments = level.command->arguments_;
+        const auto arguments = level.command->arguments;
         const auto index = static_cast<std::size_t>(&argument - arguments.data());
-        if (level.given[index] && !argument.one_or_more) {
-            return fault(ErrorKind::argument_conflict,
-                         fmt::format("the argument {} cannot be used multiple times", argument.display_name));
+        if (level.given[index] > 0 && !argument.one_or_more) {
+            line_fault(ErrorKind::argument_conflict, faults::given_twice(display_name(argument)));
         }
         for (std::size_t other = 0; other < arguments.size(); ++other) {
-            if (level.given[other] &&
-                (argument.conflicting == other || arguments[other].conflicting == index)) {
-                return fault(ErrorKind::argument_conflict,
-                             fmt::format("the argument {} cannot be used with {}", argument.display_name,
-                                         arguments[other].display_name));
+            const bool conflicting = arguments[other].id == argument.conflicts_with ||
+                                     arguments[other].conflicts_with == argument.id;
+            if (level.given[other] > 0 && other != index && conflicting) {
+                line_fault(ErrorKind::argument_conflict,
+                           faults::conflict(display_name(argument), display_name(arguments[other])));
             }
         }
-        level.matches.add(argument.id, std::move(value));
-        level.given[index] = true;
-        return std::nullopt;
+        level.matches.add(std::string(argument.id), std::move(value));
+        ++level.given[index];
+    }
+
+    void line_fault(ErrorKind kind, std::string message) {
+        if (!line_fault_) {
+            line_fault_ = usage_error(kind, std::move(message), levels_.size() - 1);
+        }
     }
 
     std::optional<Error> not_expected(std::string word) {
         if (not_expected_.empty()) {
-            not_expected_level_ = levels_.size() - 1;
+            not_expected_depth_ = levels_.size() - 1;
         }
         not_expected_.push_back(std::move(word));
         return std::nullopt;
@@ -269,71 +289,71 @@ class Command::Walk {
     Error stop(Error error) const { return not_expected_.empty() ? std::move(error) : not_expected_error(); }
 
     Error not_expected_error() const {
-        const Level& level = levels_[not_expected_level_];
-        return level.command->usage_error(ErrorKind::unknown_argument,
-                                          fmt::format("the following argument{} not expected: {}",
-                                                      not_expected_.size() > 1 ? "s were" : " was",
-                                                      fmt::join(not_expected_, " ")),
-                                          level.path);
+        return usage_error(ErrorKind::unknown_argument, faults::not_expected(not_expected_),
+                           not_expected_depth_);
     }
 
-    Error fault(ErrorKind kind, std::string message) {
-        return stop(current().command->usage_error(kind, std::move(message), current().path));
+    Error fault(ErrorKind kind, std::string message) const {
+        return stop(usage_error(kind, std::move(message), levels_.size() - 1));
     }
 
-    Error help(const Command& command, const std::string& path) const {
-        return Error::request(ErrorKind::display_help, help_text(*command.app_, path, help_columns()));
+    Error usage_error(ErrorKind kind, std::string message, std::size_t depth) const {
+        return Error::with_usage(kind, std::move(message), usage_text(*levels_[depth].command, path(depth)));
     }
 
-    std::size_t help_columns() const { return top_.help_columns_ ? *top_.help_columns_ : help_width(); }
+    Error help(const Command& topic, std::size_t depth) const { return help(topic, path(depth)); }
 
-    Expected<Matches, Error> finish() {
+    Error help(const Command& topic, std::string_view topic_path) const {
+        return Error::request(ErrorKind::display_help, help_text(topic, topic_path, help_columns_));
+    }
+
+    Expected<Matches, Error> end_of_line() {
         if (!not_expected_.empty()) {
             return Unexpected(not_expected_error());
         }
-        if (levels_.size() > 1) {
-            const Level& parent = levels_[levels_.size() - 2];
-            if (current().command == parent.command->help_subcommand_.get()) {
-                return Unexpected(help_topic(parent));
-            }
+        if (&command() == &help_subcommand) {
+            return Unexpected(help_topic());
         }
-        for (const Level& level : levels_) {
-            std::vector<std::string_view> missing;
+        if (line_fault_) {
+            return Unexpected(std::move(*line_fault_));
+        }
+        for (std::size_t depth = 0; depth < levels_.size(); ++depth) {
+            const Level& level = levels_[depth];
+            std::vector<std::string> missing;
             for (std::size_t index = 0; index < level.given.size(); ++index) {
-                if (level.command->arguments_[index].required && !level.given[index]) {
-                    missing.push_back(level.command->arguments_[index].display_name);
+                if (level.command->arguments[index].required && level.given[index] == 0) {
+                    missing.push_back(display_name(level.command->arguments[index]));
                 }
             }
             if (!missing.empty()) {
-                return Unexpected(level.command->usage_error(
-                    ErrorKind::missing_required_argument,
-                    fmt::format("the following required argument{} not provided: {}",
-                                missing.size() > 1 ? "s were" : " was", fmt::join(missing, " ")),
-                    level.path));
+                return Unexpected(usage_error(ErrorKind::missing_required_argument,
+                                              faults::missing_required(missing), depth));
             }
         }
-        if (current().command->requires_subcommand_) {
-            return Unexpected(
-                fault(ErrorKind::missing_subcommand, "a subcommand is required but one was not provided"));
+        if (command().requires_subcommand) {
+            return Unexpected(fault(ErrorKind::missing_subcommand, faults::missing_subcommand()));
         }
         return collect();
     }
 
-    // `help <name>...` below `parent`: the help of the sub-command those names lead to.
-    Error help_topic(const Level& parent) {
-        const Command* topic = parent.command;
-        std::string path = parent.path;
+    // `help <name>...`: the help of the sub-command that those names lead to from the command the
+    // `help` sub-command belongs to.
+    Error help_topic() {
+        const std::size_t parent_depth = levels_.size() - 2;
+        const Command* topic = levels_[parent_depth].command;
+        std::string topic_path = path(parent_depth);
         for (const std::string& name :
              current().matches.take_all<std::string>("subcommand").value_or(std::vector<std::string>{})) {
-            const Command* named = topic->find_subcommand(name);
+            const Command* named = find_subcommand(*topic, name);
             if (named == nullptr) {
-                return topic->usage_error(ErrorKind::invalid_subcommand,
-                                          fmt::format("the subcommand '{}' wasn't recognized", name), path);
+                return Error::with_usage(ErrorKind::invalid_subcommand, faults::unrecognized_subcommand(name),
+                                         usage_text(*topic, topic_path));
             }
             topic = named;
-            path += ' ' + topic->name();
+            topic_path += ' ';
+            topic_path += topic->name;
         }
-        return help(*topic, path);
+        return help(*topic, topic_path);
     }
 
     // Flags not given are false, defaults stand in for values not given, and each level holds the
@@ -341,47 +361,50 @@ class Command::Walk {
     Matches collect() {
         for (Level& level : levels_) {
             for (std::size_t index = 0; index < level.given.size(); ++index) {
-                const AttachedArgument& argument = level.command->arguments_[index];
-                if (level.given[index]) {
+                const Argument& argument = level.command->arguments[index];
+                if (level.given[index] > 0) {
                     continue;
                 }
                 if (argument.flag()) {
-                    level.matches.add(argument.id, false);
+                    level.matches.add(std::string(argument.id), false);
                 } else if (argument.default_value) {
-                    level.matches.add(argument.id, *argument.default_value);
+                    level.matches.add(std::string(argument.id), default_of(argument));
                 }
             }
         }
         Matches matches = std::move(levels_.back().matches);
         for (auto level = levels_.size() - 1; level > 0; --level) {
             Matches parent = std::move(levels_[level - 1].matches);
-            parent.subcommand(levels_[level].command->name(), std::move(matches));
+            parent.subcommand(std::string(levels_[level].command->name), std::move(matches));
             matches = std::move(parent);
         }
         return matches;
     }
 
+    // The definition check has made sure that a default reads as a value of its type.
+    static Value default_of(const Argument& argument) {
+        return *convert(argument.type, std::string(*argument.default_value));
+    }
+
     const Command& top_;
+    std::size_t help_columns_;
     std::vector<std::string> words_;
     std::size_t next_ = 0;
     std::vector<Level> levels_;
     bool values_only_ = false;
     std::vector<std::string> not_expected_;
-    std::size_t not_expected_level_ = 0;
+    std::size_t not_expected_depth_ = 0;
+    std::optional<Error> line_fault_;
 };
 
-Expected<Matches, Error> Command::match(std::vector<std::string> argv) && {
-    finish();
-    return Walk(*this, std::move(argv)).run();
+} // namespace
+
+Expected<Matches, Error> match(const Command& top, std::vector<std::string> argv, std::size_t help_columns) {
+    return Walk(top, std::move(argv), help_columns).run();
 }
 
-Error Command::render_error(const Error& error) && {
-    finish();
-    return usage_error(error.kind(), error.message(), name());
-}
-
-Error Command::usage_error(ErrorKind kind, std::string message, const std::string& path) const {
-    return Error::with_usage(kind, std::move(message), usage_text(*app_, path));
+Error render_error(const Command& top, const Error& error) {
+    return Error::with_usage(error.kind(), error.message(), usage_text(top, top.name));
 }
 
 } // namespace vant::cli::parser

@@ -1,6 +1,7 @@
 #include "support/console.hpp"
 
 #include <cstdlib>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vant::console {
@@ -22,6 +23,16 @@ void write_standard_streams_as_bytes() {}
 
 bool is_terminal(std::FILE* stream) {
     return ::isatty(::fileno(stream)) != 0;
+}
+
+std::optional<std::size_t> terminal_columns() {
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        winsize size{};
+        if (::ioctl(stream, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+            return size.ws_col;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace vant::console

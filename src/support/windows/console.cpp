@@ -47,4 +47,15 @@ bool is_terminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 }
 
+std::optional<std::size_t> terminal_columns() {
+    for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(GetStdHandle(stream), &info) != 0 &&
+            info.srWindow.Right >= info.srWindow.Left) {
+            return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace vant::console
