@@ -27,11 +27,11 @@ installed_by() {
 
 linux=$(installed_by)
 windows=$(installed_by --windows)
-for package in cmake ninja-build libcli11-dev nlohmann-json3-dev libfmt-dev libgtest-dev; do
+for package in cmake ninja-build nlohmann-json3-dev libfmt-dev libgtest-dev; do
     grep -qx "$package" <<<"$linux" || fail "the Linux build lacks $package"
     grep -qx "$package" <<<"$windows" || fail "the Windows build lacks $package"
 done
-for package in g++ libbenchmark-dev libxml2-utils; do
+for package in g++ libbenchmark-dev libcli11-dev libxml2-utils; do
     grep -qx "$package" <<<"$linux" || fail "the Linux build lacks $package"
     ! grep -qx "$package" <<<"$windows" || fail "the Windows build installs the Linux build's $package"
 done
