@@ -151,9 +151,8 @@ TC(trampoline_forwards_to_new_binary) {
     check(contains(run.stderr_text, "HANDOFF: trampoline ->"),
           "expected 'HANDOFF: trampoline ->' marker proving exec happened; got stderr='{}' stdout='{}'",
           run.stderr_text, run.stdout_text);
-    // The file name counts only as a whole path component: on Linux it is a bare word that the tool's
-    // own messages hold anyway.
-    check(contains_path_component(run.stderr_text, utf8::path_text(installed.binary_b.filename())) ||
+    // On Linux the file name is a bare word that the tool's own messages hold anyway (see names_file).
+    check(names_file(run.stderr_text, utf8::path_text(installed.binary_b.filename())) ||
               contains(run.stderr_text, utf8::path_text(installed.binary_b.parent_path())),
           "HANDOFF marker should reference binary_b's path; got stderr='{}'", run.stderr_text);
     check(!contains(run.stderr_text, "trampoline exec failed"), "trampoline should succeed, stderr: {}",

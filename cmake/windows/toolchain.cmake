@@ -24,8 +24,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained executable each: no mingw runtime DLLs to ship or to find under wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Every program ctest runs, gtest's test listing included, runs under wine in the build's own prefix.
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/run-in-wine;${CMAKE_BINARY_DIR}/wine-prefix")
+# Every program ctest runs, gtest's test listing included, runs under wine in the build's own prefix,
+# as a test program whose final word counts (see run-in-wine).
+set(VANT_RUN_IN_WINE "${CMAKE_CURRENT_LIST_DIR}/run-in-wine;${CMAKE_BINARY_DIR}/wine-prefix")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${VANT_RUN_IN_WINE};--test")
 
 # Wine shows the Unix root as drive Z:; a path of the build is absolute on Windows only with it.
 set(VANT_BUILD_DRIVE "Z:")

@@ -22,6 +22,10 @@ std::vector<std::string> program_arguments(std::span<char* const> argv);
 // An environment variable's value; nothing when it is not set.
 std::optional<std::string> environment_variable(std::string_view name);
 
+// Removes the variable from this process's environment, so that no program started from now on
+// inherits it. Only while no other thread reads the environment.
+void remove_environment_variable(std::string_view name);
+
 // Standard output and error carry exactly the bytes written: Windows' text mode would put "\r"
 // before every "\n".
 void write_standard_streams_as_bytes();

@@ -3,6 +3,7 @@
 #include "harness/reporter.hpp"
 #include "harness/runner.hpp"
 #include "harness/selection.hpp"
+#include "harness/status_file.hpp"
 #include "support/console.hpp"
 
 #include <algorithm>
@@ -102,10 +103,13 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
 }
 
 int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments) {
+    const StatusFile status_file = StatusFile::from_environment();
     console::write_standard_streams_as_bytes();
     const std::vector<std::string> texts = console::program_arguments(arguments);
     const Console report_console{std::cout, std::cerr, console::is_terminal(stdout)};
-    return run_harness(tests, texts, console::environment_variable, report_console);
+    const int status = run_harness(tests, texts, console::environment_variable, report_console);
+    status_file.write(status);
+    return status;
 }
 
 } // namespace vant::harness

@@ -25,7 +25,8 @@ struct Console {
 int run_harness(std::span<const TestCase* const> tests, std::span<const std::string> arguments,
                 const Environment& environment, const Console& console);
 
-// The same for this process, with its own arguments, environment and standard streams.
+// The same for this process, with its own arguments, environment and standard streams; the status is
+// also written to the file that a runner may name (status_file.hpp).
 int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments);
 
 } // namespace vant::harness

@@ -1,5 +1,7 @@
 #include "harness/options.hpp"
 
+#include "harness/status_file.hpp"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -304,9 +306,11 @@ Environment, read where the command line is silent:
     {1}TIME_DOCTEST=WARN,CRIT    the same for documentation tests (500,1000)
 
 Exit status: 0 when every test that ran passed, or after listing; 101 when a test failed, the command
-line was malformed or the report could not be written.
+line was malformed or the report could not be written. A runner that cannot trust the exit status (under
+wine a program ended from outside exits with 0) names a file in {2}: the status is written
+there, with a line end, once the report is complete.
 )",
-        program, environment_prefix);
+        program, environment_prefix, status_file_variable);
 }
 
 } // namespace vant::harness

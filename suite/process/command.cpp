@@ -21,11 +21,20 @@ Command& Command::args(const std::vector<std::string>& arguments) {
 }
 
 Command& Command::env(std::string name, std::string value) {
+    std::erase(removed_environment_, name);
     const auto same_name = [&](const EnvironmentVariable& variable) { return variable.name == name; };
     if (auto existing = std::ranges::find_if(environment_, same_name); existing != environment_.end()) {
         existing->value = std::move(value);
     } else {
         environment_.push_back({std::move(name), std::move(value)});
+    }
+    return *this;
+}
+
+Command& Command::env_remove(std::string name) {
+    std::erase_if(environment_, [&](const EnvironmentVariable& variable) { return variable.name == name; });
+    if (std::ranges::find(removed_environment_, name) == removed_environment_.end()) {
+        removed_environment_.push_back(std::move(name));
     }
     return *this;
 }
@@ -63,6 +72,12 @@ std::string shell_word(std::string_view word) {
 
 std::string command_line(const Command& command) {
     std::vector<std::string> words;
+    if (!command.removed_environment().empty()) {
+        words.emplace_back("env");
+    }
+    for (const std::string& name : command.removed_environment()) {
+        words.push_back(fmt::format("-u {}", shell_word(name)));
+    }
     for (const EnvironmentVariable& variable : command.environment()) {
         words.push_back(fmt::format("{}={}", variable.name, shell_word(variable.value)));
     }

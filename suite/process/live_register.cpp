@@ -1,5 +1,6 @@
 #include "process/live_register.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -12,6 +13,7 @@ namespace {
 struct Entry {
     std::function<void()> end_child; // empty for a directory
     std::filesystem::path directory; // empty for a child
+    DirectoryLife life = DirectoryLife::owned;
 };
 
 std::error_code refused() {
@@ -38,7 +40,8 @@ class LiveRegister {
     }
 
     Expected<Registration, std::error_code>
-    add_new_directory(const std::function<Expected<std::filesystem::path, std::error_code>()>& make) {
+    add_new_directory(const std::function<Expected<std::filesystem::path, std::error_code>()>& make,
+                      DirectoryLife life) {
         const std::lock_guard lock(mutex_);
         if (interrupted) {
             return Unexpected(refused());
@@ -47,7 +50,7 @@ class LiveRegister {
         if (!made) {
             return Unexpected(made.error());
         }
-        return insert({.end_child = {}, .directory = std::move(made).value()});
+        return insert({.end_child = {}, .directory = std::move(made).value(), .life = life});
     }
 
     void remove(std::uint64_t id) {
@@ -56,7 +59,7 @@ class LiveRegister {
         }
         const std::lock_guard lock(mutex_);
         entries_.erase(id);
-        if (entries_.empty()) {
+        if (all_let_go()) {
             emptied_.notify_all();
         }
     }
@@ -73,7 +76,7 @@ class LiveRegister {
                 entry.end_child();
             }
         }
-        emptied_.wait_for(lock, grace, [this] { return entries_.empty(); });
+        emptied_.wait_for(lock, grace, [this] { return all_let_go(); });
         for (const auto& [id, entry] : entries_) {
             if (!entry.directory.empty()) {
                 std::error_code ignored;
@@ -90,6 +93,13 @@ class LiveRegister {
     }
 
   private:
+    // Nothing is left but directories that last as long as the process.
+    bool all_let_go() const {
+        return std::ranges::all_of(entries_, [](const auto& entry) {
+            return !entry.second.end_child && entry.second.life == DirectoryLife::process;
+        });
+    }
+
     Registration insert(Entry entry) {
         entries_.emplace(++last_id_, std::move(entry));
         return Registration(last_id_);
@@ -127,7 +137,8 @@ Expected<ChildStart, std::error_code> ChildStart::begin() {
 }
 
 Registration ChildStart::started(std::function<void()> end) && {
-    Registration registration = LiveRegister::instance().add({.end_child = std::move(end), .directory = {}});
+    Registration registration = LiveRegister::instance().add(
+        {.end_child = std::move(end), .directory = {}, .life = DirectoryLife::owned});
     lock_.unlock();
     return registration;
 }
@@ -136,8 +147,9 @@ ExecutableWriting::ExecutableWriting()
     : lock_(LiveRegister::instance().starts) {}
 
 Expected<Registration, std::error_code>
-register_new_directory(const std::function<Expected<std::filesystem::path, std::error_code>()>& make) {
-    return LiveRegister::instance().add_new_directory(make);
+register_new_directory(const std::function<Expected<std::filesystem::path, std::error_code>()>& make,
+                       DirectoryLife life) {
+    return LiveRegister::instance().add_new_directory(make, life);
 }
 
 void clean_up_after_interrupt(std::chrono::milliseconds grace) {

@@ -69,15 +69,21 @@ class ExecutableWriting {
     std::unique_lock<std::shared_mutex> lock_;
 };
 
+// How long a registered directory is meant to last: until its owner lets go of it, or as long as the
+// process. An interrupt's clean-up waits only for the former.
+enum class DirectoryLife { owned, process };
+
 // Makes a directory through `make` and registers the path it returns, in one step that an interrupt
 // cannot split. Refused with `operation_canceled` once the run is interrupted.
 Expected<Registration, std::error_code>
-register_new_directory(const std::function<Expected<std::filesystem::path, std::error_code>()>& make);
+register_new_directory(const std::function<Expected<std::filesystem::path, std::error_code>()>& make,
+                       DirectoryLife life = DirectoryLife::owned);
 
 // The clean-up of an interrupted run, on a thread of its own: from now on nothing new starts and no
 // directory is made; every registered child is ended at once. Then it waits, at most `grace`, until
 // the owners have let go of everything (each reaps its child and removes its directories, as their
-// tests stop), and removes whatever directory is still registered after that.
+// tests stop), and removes whatever directory is still registered after that, those meant to last as
+// long as the process included.
 void clean_up_after_interrupt(std::chrono::milliseconds grace);
 
 // The status for a process that has finished its work: `status`, unless an interrupt has come. Then

@@ -1,23 +1,22 @@
 #pragma once
 
 // Running a child to its end: standard input an empty pipe, standard output and standard error
-// captured up to a limit. Only a child that cannot be started or waited for is an error; any exit,
-// also a kill at the time limit or by an interrupt, is a result. Every platform starts the child
-// through the live register (live_register.hpp), so that after an interrupt no child starts.
+// captured whole. A child that cannot be started or waited for is an error, and so is a stream larger
+// than a run keeps (capture.hpp); any exit, also a kill at the time limit or by an interrupt, is a
+// result. Every platform starts the child through the live register (live_register.hpp), so that
+// after an interrupt no child starts.
 
+#include "process/capture.hpp"
 #include "process/command.hpp"
 #include "support/expected.hpp"
 
-#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace vant::process {
-
-// What a run keeps of each stream at most: its start and its end, with the size of the cut between
-// them (see BoundedText).
-inline constexpr std::size_t capture_limit = 1024 * 1024;
 
 struct RunResult {
     // The child's exit code; -1 when its status carries none (ended by a signal), 1 when it was
@@ -30,15 +29,23 @@ struct RunResult {
 };
 
 struct RunError {
-    enum class Step { start, wait };
+    enum class Step { start, wait, capture };
 
     Step step;
     std::filesystem::path program;
-    std::error_code cause;
+    std::error_code cause; // of a failed start or wait
+    // Of `capture`: the stream that outgrew `capture_limit`, and how many bytes it held.
+    std::string_view stream = {};
+    std::uint64_t stream_size = 0;
 
-    // "could not start "/bin/x": No such file or directory"
+    // "could not start "/bin/x": No such file or directory"; "standard error of "/bin/x" held 20000000
+    // bytes, more than the 16777216 that a run keeps whole"
     std::string message() const;
 };
+
+// The run's error when either capture is not whole.
+Expected<Done, RunError> require_whole(const std::filesystem::path& program, const Capture& output,
+                                       const Capture& errors);
 
 Expected<RunResult, RunError> run(const Command& command);
 

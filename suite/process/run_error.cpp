@@ -6,8 +6,31 @@
 namespace vant::process {
 
 std::string RunError::message() const {
-    const char* failed = step == Step::start ? "could not start" : "could not wait for";
-    return fmt::format("{} {}: {}", failed, debug::to_string(program), cause.message());
+    const std::string shown_program = debug::to_string(program);
+    switch (step) {
+    case Step::start:
+        return fmt::format("could not start {}: {}", shown_program, cause.message());
+    case Step::wait:
+        return fmt::format("could not wait for {}: {}", shown_program, cause.message());
+    case Step::capture:
+        break;
+    }
+    return fmt::format("{} of {} held {} bytes, more than the {} that a run keeps whole", stream,
+                       shown_program, stream_size, capture_limit);
+}
+
+Expected<Done, RunError> require_whole(const std::filesystem::path& program, const Capture& output,
+                                       const Capture& errors) {
+    for (const auto& [name, capture] : {std::pair{"standard output", &output}, {"standard error", &errors}}) {
+        if (!capture->whole()) {
+            return Unexpected(RunError{.step = RunError::Step::capture,
+                                       .program = program,
+                                       .cause = {},
+                                       .stream = name,
+                                       .stream_size = capture->size()});
+        }
+    }
+    return Done{};
 }
 
 } // namespace vant::process

@@ -1,6 +1,7 @@
 #include "process/temp_dir.hpp"
 
 #include "process/private_directory.hpp"
+#include "process/run_directory.hpp"
 
 #include <utility>
 
@@ -19,20 +20,20 @@ Expected<std::filesystem::path, std::error_code> absolute_temp_directory() {
     return directory.lexically_normal();
 }
 
-// Nothing the tool is called or prints: a test that looks for the tool's name in its output must not
-// find it in every path.
-constexpr std::string_view name_prefix = "suite-";
-
 } // namespace
 
 Expected<TempDir, std::error_code> TempDir::create() {
+    auto temporary = absolute_temp_directory();
+    if (!temporary) {
+        return Unexpected(temporary.error());
+    }
+    auto parent = run_directory_under(*temporary);
+    if (!parent) {
+        return Unexpected(parent.error());
+    }
     std::filesystem::path made;
     auto registration = register_new_directory([&]() -> Expected<std::filesystem::path, std::error_code> {
-        auto parent = absolute_temp_directory();
-        if (!parent) {
-            return parent;
-        }
-        auto directory = make_private_directory(*parent, name_prefix);
+        auto directory = make_private_directory(*parent, "");
         if (directory) {
             made = *directory;
         }

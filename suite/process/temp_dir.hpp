@@ -1,9 +1,10 @@
 #pragma once
 
-// A directory of one's own under the system's temporary directory, with a unique, random name. It
-// is removed with everything in it when released, on a test's failure as on its success; a removal
-// that fails (a file still held open) is ignored and leaves the directory behind. While it exists it
-// is in the live register, so that an interrupted run removes it too.
+// A directory of one's own under the system's temporary directory, with a unique, random name, inside
+// the directory of this process there (run_directory.hpp). It is removed with everything in it when
+// released, on a test's failure as on its success; a removal that fails (a file still held open) is
+// ignored and leaves the directory behind until the process ends. While it exists it is in the live
+// register, so that an interrupted run removes it too.
 
 #include "process/live_register.hpp"
 #include "support/expected.hpp"

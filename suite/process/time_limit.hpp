@@ -3,6 +3,7 @@
 // A run's time limit, the same on every platform: the child must end by the limit, and so must
 // whatever it started that holds its output open. Past it, the child and all it started are killed.
 
+#include "process/capture.hpp"
 #include "process/command.hpp"
 #include "support/expected.hpp"
 
@@ -22,8 +23,8 @@ struct LimitOutcome {
 // limit, when it has one; `output` and `errors` are the readers of its two streams.
 template <class Child>
 Expected<LimitOutcome, std::error_code> wait_within_limit(Child& child, const Command& command,
-                                                          const std::future<std::string>& output,
-                                                          const std::future<std::string>& errors) {
+                                                          const std::future<Capture>& output,
+                                                          const std::future<Capture>& errors) {
     const auto& limit = command.time_limit();
     if (!limit) {
         return LimitOutcome{};
@@ -33,7 +34,7 @@ Expected<LimitOutcome, std::error_code> wait_within_limit(Child& child, const Co
     if (!ended) {
         return Unexpected(ended.error());
     }
-    const auto finished_by = [&](const std::future<std::string>& reader) {
+    const auto finished_by = [&](const std::future<Capture>& reader) {
         return reader.wait_until(deadline) == std::future_status::ready;
     };
     const bool killed = !*ended;

@@ -1,5 +1,7 @@
 #include "handoff/same_file.hpp"
 #include "process/private_access.hpp"
+#include "process/process_id.hpp"
+#include "process/run_directory.hpp"
 #include "process/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -27,17 +29,23 @@ void fill(const fs::path& directory) {
     std::ofstream(directory / "nested" / "deeper" / "file") << "content";
 }
 
-TEST(TempDir, IsNewPrivateAndUniqueInTheSystemTemporaryDirectory) {
+// Each lies in the one directory of this process under the system's temporary directory, which is
+// named after the process and as private as they are.
+TEST(TempDir, IsNewPrivateAndUniqueInThisProcesssDirectoryOfTheSystemTemporaryDirectory) {
     const TempDir first = make_temp_dir();
     const TempDir second = make_temp_dir();
 
     EXPECT_NE(first.path(), second.path());
+    const fs::path run_directory = first.path().parent_path();
+    EXPECT_EQ(run_directory.filename(), run_directory_name(current_process_identity()));
+    // Windows names the temporary directory with a trailing separator, which mingw's fs::equivalent
+    // cannot read (its C runtime's stat refuses it); is_same_file can.
+    EXPECT_TRUE(handoff::is_same_file(run_directory.parent_path(), fs::temp_directory_path()))
+        << run_directory;
+    EXPECT_TRUE(testing::is_private_to_us(run_directory)) << run_directory;
     for (const TempDir* dir : {&first, &second}) {
         EXPECT_TRUE(dir->path().is_absolute());
-        // Windows names the temporary directory with a trailing separator, which mingw's
-        // fs::equivalent cannot read (its C runtime's stat refuses it); is_same_file can.
-        EXPECT_TRUE(handoff::is_same_file(dir->path().parent_path(), fs::temp_directory_path()))
-            << dir->path();
+        EXPECT_EQ(dir->path().parent_path(), run_directory);
         EXPECT_TRUE(fs::is_directory(dir->path()));
         EXPECT_TRUE(fs::is_empty(dir->path()));
         EXPECT_TRUE(testing::is_private_to_us(dir->path())) << dir->path();
@@ -111,7 +119,8 @@ TEST(TempDir, IsAbsoluteUnderARelativeTemporaryDirectory) {
 
     ASSERT_TRUE(made) << made.error().message();
     EXPECT_TRUE(made->path().is_absolute()) << made->path();
-    EXPECT_TRUE(handoff::is_same_file(made->path().parent_path(), parent.path())) << made->path();
+    EXPECT_TRUE(handoff::is_same_file(made->path().parent_path().parent_path(), parent.path()))
+        << made->path();
 }
 
 TEST(TempDir, ReleaseRemovesEverythingInIt) {

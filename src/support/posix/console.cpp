@@ -15,6 +15,10 @@ std::optional<std::string> environment_variable(std::string_view name) {
     return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
+void remove_environment_variable(std::string_view name) {
+    ::unsetenv(std::string(name).c_str());
+}
+
 void write_standard_streams_as_bytes() {}
 
 bool is_terminal(std::FILE* stream) {

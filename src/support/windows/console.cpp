@@ -32,6 +32,10 @@ std::optional<std::string> environment_variable(std::string_view name) {
     }
 }
 
+void remove_environment_variable(std::string_view name) {
+    SetEnvironmentVariableW(windows::wide_from_utf8(name).c_str(), nullptr);
+}
+
 void write_standard_streams_as_bytes() {
     std::fflush(stdout);
     std::fflush(stderr);

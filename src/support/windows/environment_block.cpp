@@ -36,13 +36,19 @@ std::vector<std::wstring> inherited_entries() {
 
 } // namespace
 
-std::wstring environment_block(const EnvironmentChanges& changes) {
+std::wstring environment_block(const EnvironmentChanges& changes, std::span<const std::string> removed) {
     std::vector<std::wstring> entries = inherited_entries();
+    const auto remove = [&](const std::wstring& name) {
+        std::erase_if(entries, [&](const std::wstring& entry) {
+            return compare_names(name_of(entry), name) == CSTR_EQUAL;
+        });
+    };
+    for (const std::string& name : removed) {
+        remove(wide_from_utf8(name));
+    }
     for (const auto& [name, value] : changes) {
         const std::wstring wide_name = wide_from_utf8(name);
-        std::erase_if(entries, [&](const std::wstring& entry) {
-            return compare_names(name_of(entry), wide_name) == CSTR_EQUAL;
-        });
+        remove(wide_name);
         entries.push_back(wide_name + L"=" + wide_from_utf8(value));
     }
     std::ranges::stable_sort(entries, [](const std::wstring& first, const std::wstring& second) {

@@ -23,18 +23,20 @@ namespace {
 using vant::posix::FileDescriptor;
 using vant::posix::last_error;
 
-// Our environment with the command's variables set on top. Nobody changes our own environment
-// while tests run, so reading it from several threads at once is safe.
+// Our environment without the command's variables left out, and with those it sets on top. Nobody
+// changes our own environment while tests run, so reading it from several threads at once is safe.
 std::vector<std::string> child_environment(const Command& command) {
     const auto& added = command.environment();
-    const auto is_added = [&](std::string_view name) {
-        return std::ranges::any_of(
-            added, [&](const EnvironmentVariable& variable) { return variable.name == name; });
+    const auto is_replaced = [&](std::string_view name) {
+        return std::ranges::find(command.removed_environment(), name) !=
+                   command.removed_environment().end() ||
+               std::ranges::any_of(
+                   added, [&](const EnvironmentVariable& variable) { return variable.name == name; });
     };
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
-        if (!is_added(text.substr(0, text.find('=')))) {
+        if (!is_replaced(text.substr(0, text.find('=')))) {
             entries.emplace_back(text);
         }
     }

@@ -1,6 +1,5 @@
 #include "process/run.hpp"
 
-#include "process/bounded_text.hpp"
 #include "process/posix/child.hpp"
 #include "process/posix/pipe.hpp"
 #include "process/time_limit.hpp"
@@ -19,8 +18,8 @@ using vant::posix::FileDescriptor;
 // Reads the stream to its end, or, once told to stop, to the end of what it already holds: past a
 // time limit, a process that left the child's group may still hold the pipe open. A stream whose
 // reading fails counts as empty.
-std::string read_to_end(const FileDescriptor& stream, const FileDescriptor& stop) {
-    BoundedText bytes(capture_limit);
+Capture read_to_end(const FileDescriptor& stream, const FileDescriptor& stop) {
+    Capture bytes;
     char buffer[65536];
     pollfd watched[] = {{stream.get(), POLLIN, 0}, {stop.get(), POLLIN, 0}};
     for (;;) {
@@ -31,13 +30,13 @@ std::string read_to_end(const FileDescriptor& stream, const FileDescriptor& stop
             return {};
         }
         if (watched[0].revents == 0) {
-            return bytes.text(); // told to stop, and nothing more waits in the pipe
+            return bytes; // told to stop, and nothing more waits in the pipe
         }
         const ssize_t count = read(stream.get(), buffer, sizeof buffer);
         if (count > 0) {
             bytes.append({buffer, static_cast<std::size_t>(count)});
         } else if (count == 0) {
-            return bytes.text();
+            return bytes;
         } else if (errno != EINTR) {
             return {};
         }
@@ -46,7 +45,7 @@ std::string read_to_end(const FileDescriptor& stream, const FileDescriptor& stop
 
 // Both streams are read at once, each on its own thread, so that a child filling one pipe never
 // blocks while we wait on the other.
-std::future<std::string> read_in_background(FileDescriptor stream, const FileDescriptor& stop) {
+std::future<Capture> read_in_background(FileDescriptor stream, const FileDescriptor& stop) {
     return std::async(std::launch::async,
                       [stream = std::move(stream), &stop] { return read_to_end(stream, stop); });
 }
@@ -83,8 +82,8 @@ Expected<RunResult, RunError> run(const Command& command) {
     }
     // Declared before the child, so that on an early return the child and its group are killed and
     // the readers told to stop before they are joined, and the join cannot hang.
-    std::future<std::string> output;
-    std::future<std::string> errors;
+    std::future<Capture> output;
+    std::future<Capture> errors;
     const ReadersStop stop_readers(stop_pipe->write_end);
 
     auto input_pipe = posix::open_pipe();
@@ -123,11 +122,16 @@ Expected<RunResult, RunError> run(const Command& command) {
     if (limit->timed_out) {
         stop_readers.now();
     }
+    Capture standard_output = output.get();
+    Capture standard_error = errors.get();
+    if (auto whole = require_whole(command.program(), standard_output, standard_error); !whole) {
+        return Unexpected(whole.error());
+    }
     return RunResult{
         .exit_code = limit->killed ? 1 : *exit_code,
         .timed_out = limit->timed_out,
-        .standard_output = output.get(),
-        .standard_error = errors.get(),
+        .standard_output = std::move(standard_output).take(),
+        .standard_error = std::move(standard_error).take(),
     };
 }
 

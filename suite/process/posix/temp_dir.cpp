@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace vant::process {
 
@@ -14,6 +15,14 @@ Expected<std::filesystem::path, std::error_code> make_private_directory(const st
         return Unexpected(std::error_code(errno, std::generic_category()));
     }
     return std::filesystem::path(std::move(name));
+}
+
+Expected<std::filesystem::path, std::error_code>
+make_private_directory_at(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0) {
+        return Unexpected(std::error_code(errno, std::generic_category()));
+    }
+    return path;
 }
 
 } // namespace vant::process

@@ -62,7 +62,8 @@ Expected<Child, std::error_code> Child::start(const Command& command, const Stre
     const vant::windows::ProcessStart process_start{
         .program = command.program().native(),
         .command_line = child_command_line(command),
-        .environment_block = vant::windows::environment_block(child_environment_changes(command)),
+        .environment_block = vant::windows::environment_block(child_environment_changes(command),
+                                                              command.removed_environment()),
         .standard_handles = {streams.input, streams.output, streams.error},
         .creation_flags = CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP,
     };

@@ -1,6 +1,5 @@
 #include "process/run.hpp"
 
-#include "process/bounded_text.hpp"
 #include "process/time_limit.hpp"
 #include "process/windows/child.hpp"
 #include "process/windows/pipe.hpp"
@@ -16,13 +15,13 @@ using windows::Child;
 
 // Reads the stream until every writer has closed it. No writer outlives the kill at a time limit:
 // only processes in the child's job hold a write end. A stream whose reading fails counts as empty.
-std::string read_to_end(const Handle& stream) {
-    BoundedText bytes(capture_limit);
+Capture read_to_end(const Handle& stream) {
+    Capture bytes;
     char buffer[65536];
     for (;;) {
         DWORD count = 0;
         if (!ReadFile(stream.get(), buffer, sizeof buffer, &count, nullptr)) {
-            return GetLastError() == ERROR_BROKEN_PIPE ? bytes.text() : std::string();
+            return GetLastError() == ERROR_BROKEN_PIPE ? bytes : Capture();
         }
         // A read of nothing is a writer's empty write, not the end.
         bytes.append({buffer, count});
@@ -31,7 +30,7 @@ std::string read_to_end(const Handle& stream) {
 
 // Both streams are read at once, each on its own thread, so that a child filling one pipe never
 // blocks while we wait on the other.
-std::future<std::string> read_in_background(Handle stream) {
+std::future<Capture> read_in_background(Handle stream) {
     return std::async(std::launch::async, [stream = std::move(stream)] { return read_to_end(stream); });
 }
 
@@ -43,8 +42,8 @@ Expected<RunResult, RunError> run(const Command& command) {
     };
     // Declared before the child, so that on an early return the child's job is ended, which closes
     // every write end, before the readers are joined, and the join cannot hang.
-    std::future<std::string> output;
-    std::future<std::string> errors;
+    std::future<Capture> output;
+    std::future<Capture> errors;
 
     auto input_pipe = windows::open_pipe();
     auto output_pipe = windows::open_pipe();
@@ -77,11 +76,16 @@ Expected<RunResult, RunError> run(const Command& command) {
     if (!exit_code) {
         return failed(RunError::Step::wait, exit_code.error());
     }
+    Capture standard_output = output.get();
+    Capture standard_error = errors.get();
+    if (auto whole = require_whole(command.program(), standard_output, standard_error); !whole) {
+        return Unexpected(whole.error());
+    }
     return RunResult{
         .exit_code = limit->killed ? 1 : *exit_code,
         .timed_out = limit->timed_out,
-        .standard_output = output.get(),
-        .standard_error = errors.get(),
+        .standard_output = std::move(standard_output).take(),
+        .standard_error = std::move(standard_error).take(),
     };
 }
 

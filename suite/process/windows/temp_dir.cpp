@@ -63,18 +63,22 @@ class PrivateAccess {
     SECURITY_ATTRIBUTES attributes_{};
 };
 
+Expected<Done, std::error_code> grant_to_us(PrivateAccess& access) {
+    const auto user = own_user_id();
+    if (!user) {
+        return Unexpected(user.error());
+    }
+    return access.grant_to(*user);
+}
+
 } // namespace
 
 // CreateDirectoryW fails on a name that exists, so a random name is taken or tried again: no other
 // process can slip its own directory in under our name.
 Expected<std::filesystem::path, std::error_code> make_private_directory(const std::filesystem::path& parent,
                                                                         std::string_view prefix) {
-    const auto user = own_user_id();
-    if (!user) {
-        return Unexpected(user.error());
-    }
     PrivateAccess access;
-    if (auto granted = access.grant_to(*user); !granted) {
+    if (auto granted = grant_to_us(access); !granted) {
         return Unexpected(granted.error());
     }
     std::random_device entropy;
@@ -88,6 +92,18 @@ Expected<std::filesystem::path, std::error_code> make_private_directory(const st
         }
     }
     return Unexpected(std::make_error_code(std::errc::file_exists));
+}
+
+Expected<std::filesystem::path, std::error_code>
+make_private_directory_at(const std::filesystem::path& path) {
+    PrivateAccess access;
+    if (auto granted = grant_to_us(access); !granted) {
+        return Unexpected(granted.error());
+    }
+    if (!CreateDirectoryW(path.c_str(), access.attributes())) {
+        return Unexpected(last_error());
+    }
+    return path;
 }
 
 } // namespace vant::process

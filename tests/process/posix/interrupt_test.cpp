@@ -3,6 +3,9 @@
 // run, and what it leaves behind is looked at.
 
 #include "common/case_name.hpp"
+#include "process/process_id.hpp"
+#include "process/run_directory.hpp"
+#include "process/run_neighbours.hpp"
 #include "process/temp_dir.hpp"
 
 #include <fmt/format.h>
@@ -88,6 +91,38 @@ int wait_for_exit(pid_t helper) {
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The directories of the helper's run: the one directory named after it, and everything in there.
+fs::path only_run_directory(const fs::path& temporary, pid_t helper) {
+    const std::vector<fs::path> entries{fs::directory_iterator(temporary), fs::directory_iterator()};
+    EXPECT_EQ(entries.size(), 1U);
+    if (entries.empty()) {
+        return {};
+    }
+    const auto owner = owner_of_run_directory(entries.front().filename().string());
+    EXPECT_TRUE(owner && owner->id == static_cast<std::uint32_t>(helper)) << entries.front();
+    return entries.front();
+}
+
+// A helper under way, its children started.
+struct StartedHelper {
+    pid_t id;
+    std::vector<pid_t> children;
+};
+
+StartedHelper start_helper_and_its_children(const fs::path& temporary) {
+    const TempDir scratch = TempDir::create().value();
+    const fs::path started_path = scratch.path() / "started";
+    EXPECT_EQ(::mkfifo(started_path.c_str(), 0600), 0);
+    // Open for reading and writing: neither this open nor the children's waits for the other side.
+    const int fifo = ::open(started_path.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(fifo, 0);
+    const pid_t helper = start_helper(temporary, started_path);
+    std::vector<pid_t> started = helper > 0 ? read_started(fifo) : std::vector<pid_t>{};
+    ::close(fifo);
+    EXPECT_EQ(started.size(), std::size_t{children});
+    return {helper, std::move(started)};
+}
+
 struct InterruptCase {
     const char* name;
     int signal;
@@ -97,19 +132,10 @@ class Interrupt : public testing::TestWithParam<InterruptCase> {};
 
 TEST_P(Interrupt, EndsTheChildrenRemovesTheDirectoriesAndFails) {
     const TempDir temporary = TempDir::create().value();
-    const TempDir scratch = TempDir::create().value();
-    const fs::path started_path = scratch.path() / "started";
-    ASSERT_EQ(::mkfifo(started_path.c_str(), 0600), 0);
-    // Open for reading and writing: neither this open nor the children's waits for the other side.
-    const int fifo = ::open(started_path.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fifo, 0);
-
-    const pid_t helper = start_helper(temporary.path(), started_path);
+    const auto [helper, started] = start_helper_and_its_children(temporary.path());
     ASSERT_GT(helper, 0);
-    const std::vector<pid_t> started = read_started(fifo);
-    ::close(fifo);
-    EXPECT_EQ(started.size(), std::size_t{children});
-    EXPECT_EQ(std::distance(fs::directory_iterator(temporary.path()), fs::directory_iterator()), children)
+    const fs::path run_directory = only_run_directory(temporary.path(), helper);
+    EXPECT_EQ(std::distance(fs::directory_iterator(run_directory), fs::directory_iterator()), children)
         << "each child's directory exists while it runs";
 
     ::kill(helper, GetParam().signal);
@@ -121,6 +147,33 @@ TEST_P(Interrupt, EndsTheChildrenRemovesTheDirectoriesAndFails) {
         EXPECT_EQ(::kill(child, 0), -1) << "child " << child << " still runs";
         EXPECT_EQ(errno, ESRCH) << "child " << child;
     }
+}
+
+// A run killed outright cleans up nothing. The next run removes its directories, and only those of
+// runs that no longer run.
+TEST(KilledRun, ItsDirectoriesGoWithTheNextRunAndNothingElseDoes) {
+    const TempDir temporary = TempDir::create().value();
+    const auto killed = start_helper_and_its_children(temporary.path());
+    ASSERT_GT(killed.id, 0);
+    ::kill(killed.id, SIGKILL);
+    wait_for_exit(killed.id);
+    // Each child leads a process group of its own, which outlives the helper.
+    for (const pid_t child : killed.children) {
+        ::kill(-child, SIGKILL);
+    }
+    const fs::path left = only_run_directory(temporary.path(), killed.id);
+    ASSERT_FALSE(fs::is_empty(left));
+
+    const testing_support::RunNeighbours neighbours(temporary.path());
+
+    const auto next = start_helper_and_its_children(temporary.path());
+    ASSERT_GT(next.id, 0);
+    EXPECT_FALSE(fs::exists(left));
+    neighbours.expect_kept();
+    EXPECT_TRUE(fs::exists(temporary.path() / run_directory_name(*running_process(next.id))));
+
+    ::kill(next.id, SIGINT);
+    EXPECT_EQ(wait_for_exit(next.id), 101);
 }
 
 INSTANTIATE_TEST_SUITE_P(Process, Interrupt,

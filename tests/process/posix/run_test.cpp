@@ -132,20 +132,35 @@ TEST(Run, CapturesBothStreamsWholeBeyondThePipeSize) {
         << "standard error: " << result.standard_error.size() << " bytes of " << expected_error.size();
 }
 
-// A descendant that floods its output must not flood our memory: the run keeps the start and the end.
-TEST(Run, KeepsTheStartAndTheEndOfAFloodAndSaysHowMuchWasCut) {
-    const std::size_t flood = 3 * capture_limit;
-    const RunResult result =
-        run_ok(shell(fmt::format("printf START; head -c {} /dev/zero | tr '\\0' x; printf END", flood))
-                   .time_limit(60s));
+// A marker between two floods of text, each near a mebibyte, is seen where it stands: no check may
+// pass on output it never saw.
+TEST(Run, KeepsAStreamWholeFarBeyondAMebibyte) {
+    constexpr std::size_t half = 700'000;
+    const RunResult result = run_ok(
+        shell(fmt::format("x() {{ head -c {} /dev/zero | tr '\\0' x >&2; }}; x; printf DUPLICATE: >&2; x",
+                          half))
+            .time_limit(60s));
 
     EXPECT_FALSE(result.timed_out);
-    const std::string& out = result.standard_output;
-    EXPECT_LT(out.size(), capture_limit + 100);
-    EXPECT_TRUE(out.starts_with("STARTxxx")) << out.substr(0, 20);
-    EXPECT_TRUE(out.ends_with("xxxEND")) << out.substr(out.size() - 20);
-    const std::size_t cut = flood + 8 - capture_limit;
-    EXPECT_NE(out.find(fmt::format("\n[... {} bytes cut ...]\n", cut)), std::string::npos);
+    EXPECT_EQ(result.standard_error.size(), 2 * half + 10);
+    EXPECT_EQ(result.standard_error.find("DUPLICATE:"), half);
+}
+
+// Past the limit the run cannot show the stream whole, so it has no result at all: the error names the
+// stream and how large it was.
+TEST(Run, AStreamPastTheCaptureLimitIsAnErrorThatNamesItAndItsSize) {
+    const std::size_t flood = capture_limit + 3;
+    const auto result =
+        run(shell(fmt::format("printf out; head -c {} /dev/zero >&2", flood)).time_limit(60s));
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().step, RunError::Step::capture);
+    EXPECT_EQ(result.error().stream, "standard error");
+    EXPECT_EQ(result.error().stream_size, flood);
+    EXPECT_EQ(
+        result.error().message(),
+        fmt::format("standard error of \"/bin/sh\" held {} bytes, more than the {} that a run keeps whole",
+                    flood, capture_limit));
 }
 
 TEST(Run, MissingExecutableIsAnErrorNotAnExitCode) {
@@ -171,6 +186,22 @@ TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
     EXPECT_EQ(result.standard_output, "spaces and = kept\n/elsewhere\n" + std::string(path) + "\n1\n");
     EXPECT_EQ(std::getenv("VANT_RUNNER_ADDED"), nullptr);
     EXPECT_EQ(std::getenv("HOME") ? std::getenv("HOME") : "", home_before);
+}
+
+TEST(Run, VariablesLeftOutAreNotInheritedUnlessSetAgain) {
+    const std::string path = std::getenv("PATH");
+    ASSERT_NE(std::getenv("HOME"), nullptr);
+
+    const RunResult result =
+        run_ok(shell(R"(printf '%s\n' "${HOME-unset}" "${VANT_RUNNER_ADDED-unset}" "$PATH")")
+                   .env("VANT_RUNNER_ADDED", "set")
+                   .env_remove("HOME")
+                   .env_remove("VANT_RUNNER_ADDED")
+                   .env_remove("VANT_RUNNER_NEVER_SET")
+                   .env("VANT_RUNNER_ADDED", "set again"));
+
+    EXPECT_EQ(result.standard_output, "unset\nset again\n" + path + "\n");
+    EXPECT_NE(std::getenv("HOME"), nullptr);
 }
 
 // Our pipes are close-on-exec: the child gets only the three it is given, plus whatever our own

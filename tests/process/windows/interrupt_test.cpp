@@ -7,7 +7,10 @@
 // is never closed. Only Ctrl+C is pressed here.
 
 #include "common/build_path.hpp"
+#include "process/process_id.hpp"
 #include "process/run.hpp"
+#include "process/run_directory.hpp"
+#include "process/run_neighbours.hpp"
 #include "process/temp_dir.hpp"
 #include "support/utf8.hpp"
 #include "support/windows/command_line.hpp"
@@ -103,17 +106,43 @@ int wait_for_exit(const Handle& helper) {
     return static_cast<int>(exit_code);
 }
 
+// The directory of the helper's run: the one directory named after it.
+fs::path only_run_directory(const fs::path& temporary, DWORD helper_id) {
+    const std::vector<fs::path> entries{fs::directory_iterator(temporary), fs::directory_iterator()};
+    EXPECT_EQ(entries.size(), 1U);
+    if (entries.empty()) {
+        return {};
+    }
+    const auto owner = owner_of_run_directory(utf8::path_text(entries.front().filename()));
+    EXPECT_TRUE(owner && owner->id == helper_id) << entries.front();
+    return entries.front();
+}
+
+// A helper under way, its children started.
+struct StartedHelper {
+    Handle process;
+    DWORD id = 0;
+    std::vector<Handle> children;
+};
+
+StartedHelper start_helper_and_its_children(const fs::path& temporary) {
+    const Handle mailslot(CreateMailslotW(mailslot_name().c_str(), 0, wait_limit_ms, nullptr));
+    EXPECT_TRUE(mailslot.is_open()) << vant::windows::last_error().message();
+    StartedHelper helper;
+    helper.process = start_helper(temporary, helper.id);
+    if (helper.process.is_open()) {
+        helper.children = read_started(mailslot);
+    }
+    EXPECT_EQ(helper.children.size(), std::size_t{children});
+    return helper;
+}
+
 TEST(Interrupt, CtrlCEndsTheChildrenRemovesTheDirectoriesAndFails) {
     const TempDir temporary = TempDir::create().value();
-    const Handle mailslot(CreateMailslotW(mailslot_name().c_str(), 0, wait_limit_ms, nullptr));
-    ASSERT_TRUE(mailslot.is_open()) << vant::windows::last_error().message();
-
-    DWORD helper_id = 0;
-    const Handle helper = start_helper(temporary.path(), helper_id);
+    const auto [helper, helper_id, started] = start_helper_and_its_children(temporary.path());
     ASSERT_TRUE(helper.is_open());
-    const std::vector<Handle> started = read_started(mailslot);
-    EXPECT_EQ(started.size(), std::size_t{children});
-    EXPECT_EQ(std::distance(fs::directory_iterator(temporary.path()), fs::directory_iterator()), children)
+    const fs::path run_directory = only_run_directory(temporary.path(), helper_id);
+    EXPECT_EQ(std::distance(fs::directory_iterator(run_directory), fs::directory_iterator()), children)
         << "each child's directory exists while it runs";
 
     ASSERT_EQ(press_ctrl_c_in_console_of(helper_id), 0)
@@ -128,6 +157,34 @@ TEST(Interrupt, CtrlCEndsTheChildrenRemovesTheDirectoriesAndFails) {
         GetExitCodeProcess(child.get(), &exit_code);
         EXPECT_EQ(exit_code, 1U) << "a child was not ended with its job";
     }
+}
+
+// A run ended outright cleans up nothing; its children end with their jobs. The next run removes its
+// directories, and only those of runs that no longer run.
+TEST(KilledRun, ItsDirectoriesGoWithTheNextRunAndNothingElseDoes) {
+    const TempDir temporary = TempDir::create().value();
+    const auto killed = start_helper_and_its_children(temporary.path());
+    ASSERT_TRUE(killed.process.is_open());
+    TerminateProcess(killed.process.get(), 1);
+    wait_for_exit(killed.process);
+    for (const Handle& child : killed.children) {
+        EXPECT_EQ(WaitForSingleObject(child.get(), wait_limit_ms), WAIT_OBJECT_0)
+            << "a child outlived its job";
+    }
+    const fs::path left = only_run_directory(temporary.path(), killed.id);
+    ASSERT_FALSE(fs::is_empty(left));
+
+    const testing_support::RunNeighbours neighbours(temporary.path());
+
+    const auto next = start_helper_and_its_children(temporary.path());
+    ASSERT_TRUE(next.process.is_open());
+    EXPECT_FALSE(fs::exists(left));
+    neighbours.expect_kept();
+    EXPECT_TRUE(fs::exists(temporary.path() / run_directory_name(*running_process(next.id))));
+
+    EXPECT_EQ(press_ctrl_c_in_console_of(next.id), 0)
+        << "Ctrl+C could not be pressed in the helper's console";
+    EXPECT_EQ(wait_for_exit(next.process), 101);
 }
 
 } // namespace

@@ -136,19 +136,31 @@ TEST(Run, CapturesBothStreamsWholeBeyondThePipeSize) {
         << "standard error: " << result.standard_error.size() << " bytes of " << expected_error.size();
 }
 
-// A descendant that floods its output must not flood our memory: the run keeps the start and the end.
-TEST(Run, KeepsTheStartAndTheEndOfAFloodAndSaysHowMuchWasCut) {
-    const std::size_t flood = 3 * capture_limit;
-    const RunResult result =
-        run_ok(child({"out", "START", "fill", std::to_string(flood), "out", "END"}).time_limit(60s));
+// A marker between two floods of text, each near a mebibyte, is seen where it stands: no check may
+// pass on output it never saw.
+TEST(Run, KeepsAStreamWholeFarBeyondAMebibyte) {
+    const std::string half = "700000";
+    const RunResult result = run_ok(child({"fill", half, "out", "DUPLICATE:", "fill", half}).time_limit(60s));
 
     EXPECT_FALSE(result.timed_out);
-    const std::string& out = result.standard_output;
-    EXPECT_LT(out.size(), capture_limit + 100);
-    EXPECT_TRUE(out.starts_with("STARTxxx")) << out.substr(0, 20);
-    EXPECT_TRUE(out.ends_with("xxxEND")) << out.substr(out.size() - 20);
-    const std::size_t cut = flood + 8 - capture_limit;
-    EXPECT_NE(out.find(fmt::format("\n[... {} bytes cut ...]\n", cut)), std::string::npos);
+    EXPECT_EQ(result.standard_output.size(), 1'400'010U);
+    EXPECT_EQ(result.standard_output.find("DUPLICATE:"), 700'000U);
+}
+
+// Past the limit the run cannot show the stream whole, so it has no result at all: the error names the
+// stream and how large it was.
+TEST(Run, AStreamPastTheCaptureLimitIsAnErrorThatNamesItAndItsSize) {
+    const std::size_t flood = capture_limit + 3;
+    const Command command = child({"err", "error", "fill", std::to_string(flood)}).time_limit(60s);
+    const auto result = run(command);
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().step, RunError::Step::capture);
+    EXPECT_EQ(result.error().stream, "standard output");
+    EXPECT_EQ(result.error().stream_size, flood);
+    EXPECT_EQ(result.error().message(),
+              fmt::format("standard output of {} held {} bytes, more than the {} that a run keeps whole",
+                          debug::to_string(command.program()), flood, capture_limit));
 }
 
 TEST(Run, MissingExecutableIsAnErrorNotAnExitCode) {
@@ -203,6 +215,24 @@ TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
     EXPECT_EQ(result.standard_output, "spaces and = kept\nC:\\elsewhere\n1\ncafé 中\n" +
                                           windows::utf8_from_wide({path, path_length}) + "\n");
     EXPECT_EQ(GetEnvironmentVariableW(L"VANT_RUNNER_ADDED", nullptr, 0), 0U);
+}
+
+// Windows names variables without regard to letter case, and so does leaving one out.
+TEST(Run, VariablesLeftOutAreNotInheritedUnlessSetAgain) {
+    ASSERT_NE(GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0), 0U);
+
+    const RunResult result =
+        run_ok(child({"env-count", "USERPROFILE", "env", "VANT_RUNNER_ADDED", "env", "PATH"})
+                   .env("VANT_RUNNER_ADDED", "set")
+                   .env_remove("userProfile")
+                   .env_remove("VANT_RUNNER_ADDED")
+                   .env_remove("VANT_RUNNER_NEVER_SET")
+                   .env("VANT_RUNNER_ADDED", "set again"));
+
+    wchar_t path[32768];
+    const DWORD path_length = GetEnvironmentVariableW(L"PATH", path, 32768);
+    EXPECT_EQ(result.standard_output, "0\nset again\n" + windows::utf8_from_wide({path, path_length}) + "\n");
+    EXPECT_NE(GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0), 0U);
 }
 
 // An inheritable handle of ours, here one to a file the child could name, must not reach a child

@@ -42,6 +42,16 @@ TEST(EnvironmentBlock, SetsChangesOnTopOfOurOwnEnvironmentWhateverTheLetterCase)
     EXPECT_EQ(GetEnvironmentVariableW(L"VANT_BLOCK_TEST", nullptr, 0), 0U) << "our own environment changed";
 }
 
+TEST(EnvironmentBlock, LeavesOutTheVariablesRemovedWhateverTheLetterCaseUnlessChanged) {
+    const std::vector<std::string> removed = {"userprofile", "PATH", "VANT_BLOCK_NEVER_SET"};
+    const std::wstring block = environment_block({{"Path", "C:\\only"}}, removed);
+
+    EXPECT_TRUE(entries_named(block, L"USERPROFILE").empty());
+    EXPECT_EQ(entries_named(block, L"PATH"), std::vector<std::wstring>{L"Path=C:\\only"});
+    EXPECT_EQ(entries_named(block, L"SystemRoot").size(), 1U) << "an inherited variable went missing";
+    EXPECT_NE(GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0), 0U) << "our own environment changed";
+}
+
 TEST(EnvironmentBlock, IsSortedByNameAndEndsWithAnEmptyEntry) {
     const std::wstring block = environment_block({{"ZZ_VANT_LAST", "1"}, {"aa_vant_first", "2"}});
 
