@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -104,7 +103,9 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
 int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments) {
     console::write_standard_streams_as_bytes();
     const std::vector<std::string> texts = console::program_arguments(arguments);
-    const Console report_console{std::cout, std::cerr, console::is_terminal(stdout)};
+    console::StandardStream out(stdout);
+    console::StandardStream err(stderr);
+    const Console report_console{out, err, console::is_terminal(stdout)};
     return run_harness(tests, texts, console::environment_variable, report_console);
 }
 
