@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <windows.h>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,18 @@ TEST(HandedOverBuild, WhatItStartsOutlivesTheTool) {
     tool.input.close();
 
     EXPECT_EQ(read_to_end(tool.output), "still running");
+}
+
+// Leaving the tool's job does not take it out of the job of whoever started the tool: the suite's
+// runner still ends it at its time limit, here while it holds the run's output open.
+TEST(HandedOverBuild, WhatItStartsStaysInTheJobOfTheToolsStarter) {
+    using namespace std::chrono_literals;
+    const HomeWithInstalledBuild home;
+
+    const auto run = process::run(testing::tool_command(home, {"spawn", "sleep", "600000"}).time_limit(3s));
+
+    ASSERT_TRUE(run) << run.error().message();
+    EXPECT_TRUE(run->timed_out);
 }
 
 // The host may record an install directory in any absolute form Windows has. One that leads to the
