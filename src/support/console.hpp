@@ -2,12 +2,14 @@
 
 // The process's own console: its arguments, its environment and its standard streams, as UTF-8 text
 // on every platform. Windows hands a program its arguments and environment in the ANSI code page
-// unless they are asked for in UTF-16, and writes its streams in text mode; each platform crosses
-// here once, for the tool and the suite alike.
+// unless they are asked for in UTF-16, writes its streams in text mode, and shows bytes written to a
+// console in the console's code page; each platform crosses here once, for the tool and the suite
+// alike.
 
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,5 +38,35 @@ bool is_terminal(std::FILE* stream);
 // The columns of the terminal that standard output shows, or failing that standard error (help goes
 // to the one, errors to the other, and either may be redirected); nothing when neither is a terminal.
 std::optional<std::size_t> terminal_columns();
+
+// Writes UTF-8 text to a standard stream. A Windows console gets it as UTF-16, which it shows whatever
+// its code page; anything else, a pipe or a file, gets the UTF-8 bytes themselves. Whether the stream
+// took all of it, as far as can be told before it is flushed; a failure also sets the stream's error
+// flag. A character split between two writes shows as U+FFFD on a console: write whole texts.
+bool write(std::FILE* stream, std::string_view text);
+
+// A std::ostream over a standard stream whose text goes through `write`, for code that reports
+// through streams. Nothing waits in it: each output reaches the standard stream's own buffer at once.
+class StandardStream : public std::ostream {
+  public:
+    explicit StandardStream(std::FILE* stream);
+
+  private:
+    class Buffer : public std::streambuf {
+      public:
+        explicit Buffer(std::FILE* stream)
+            : stream_(stream) {}
+
+      protected:
+        std::streamsize xsputn(const char* text, std::streamsize count) override;
+        int_type overflow(int_type c) override;
+        int sync() override;
+
+      private:
+        std::FILE* stream_;
+    };
+
+    Buffer buffer_;
+};
 
 } // namespace vant::console

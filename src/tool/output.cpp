@@ -1,9 +1,11 @@
 #include "tool/output.hpp"
 
+#include "support/console.hpp"
+
 namespace vant::tool {
 
 void write_to(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    console::write(stream, text);
 }
 
 bool all_written(std::FILE* stream) {

@@ -3,6 +3,7 @@
 #include "handoff/locations.hpp"
 #include "handoff/manifest.hpp"
 #include "handoff/same_file.hpp"
+#include "support/absolute_path.hpp"
 #include "support/utf8.hpp"
 #include "tool/files.hpp"
 #include "tool/output.hpp"
@@ -40,7 +41,7 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
     // A relative directory would be looked up from wherever the user stands, so any checkout could
     // plant the executable that takes over; the host always records absolute paths.
     const auto install_dir = utf8::path_from_text(*install_path);
-    if (!install_dir || !install_dir->is_absolute()) {
+    if (!install_dir || !is_absolute_path(*install_dir)) {
         return std::nullopt;
     }
     auto candidate = *install_dir / handoff::executable_file_name;

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -106,7 +105,9 @@ int test_main(std::span<const TestCase* const> tests, std::span<char* const> arg
     const StatusFile status_file = StatusFile::from_environment();
     console::write_standard_streams_as_bytes();
     const std::vector<std::string> texts = console::program_arguments(arguments);
-    const Console report_console{std::cout, std::cerr, console::is_terminal(stdout)};
+    console::StandardStream out(stdout);
+    console::StandardStream err(stderr);
+    const Console report_console{out, err, console::is_terminal(stdout)};
     const int status = run_harness(tests, texts, console::environment_variable, report_console);
     status_file.write(status);
     return status;

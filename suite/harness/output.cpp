@@ -1,5 +1,7 @@
 #include "harness/output.hpp"
 
+#include "support/console.hpp"
+
 #include <cstdio>
 
 namespace vant::harness {
@@ -16,7 +18,7 @@ void write_output(std::string_view text) {
         capture_sink->append(text);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    console::write(stdout, text);
 }
 
 OutputCapture::OutputCapture()

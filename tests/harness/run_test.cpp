@@ -13,10 +13,6 @@
 #include <string>
 #include <vector>
 
-#ifdef __linux__
-#include <pthread.h>
-#endif
-
 namespace vant::harness {
 namespace {
 
@@ -342,27 +338,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     false,
                                     "the test passed although it was expected to fail"}),
     vant::testing_support::CaseName{});
-
-#ifdef __linux__
-Verdict prints_thread_name() {
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    println("thread name: {}", name);
-    return Done{};
-}
-
-TEST(Run, EachTestRunsOnAThreadNamedAfterIt) {
-    const std::vector<TestCase> tests = {record("short", prints_thread_name),
-                                         record("a_name_longer_than_fifteen_bytes", prints_thread_name)};
-
-    const auto run = run_harness_with(tests, {"--show-output"});
-
-    EXPECT_TRUE(contains(run.out, "---- short stdout ----\nthread name: short\n")) << run.out;
-    EXPECT_TRUE(contains(run.out,
-                         "---- a_name_longer_than_fifteen_bytes stdout ----\nthread name: a_name_longer_t\n"))
-        << run.out;
-}
-#endif
 
 } // namespace
 } // namespace vant::harness

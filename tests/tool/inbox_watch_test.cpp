@@ -44,6 +44,16 @@ TEST(InboxWatch, ReportsMessagesThatArriveAfterItOpens) {
     EXPECT_EQ(arrivals(*watch), (std::vector<std::string>{"written.msg", "renamed.msg"}));
 }
 
+// The caller says why no watch could be had: the cause must be the real one.
+TEST(InboxWatch, CannotOpenAMissingInboxAndSaysWhy) {
+    testing::PrivateHome home;
+
+    const auto watch = InboxWatch::open(home.path() / "no-inbox");
+
+    ASSERT_FALSE(watch);
+    EXPECT_EQ(watch.error(), std::errc::no_such_file_or_directory) << watch.error().message();
+}
+
 // More arrivals than the platform's buffer of changes holds: whatever it drops must be found again.
 TEST(InboxWatch, LosesNoneOfManyMessagesThatArriveAtOnce) {
     testing::PrivateHome home;

@@ -35,4 +35,8 @@ std::optional<std::size_t> terminal_columns() {
     return std::nullopt;
 }
 
+bool write(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
 } // namespace vant::console

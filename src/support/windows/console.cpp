@@ -4,10 +4,36 @@
 #include "support/windows/wide_text.hpp"
 
 #include <windows.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <io.h>
 
 namespace vant::console {
+
+namespace {
+
+// Older consoles take only so much at once; a surrogate pair is never split between two writes.
+constexpr std::size_t console_write_limit = 8192;
+
+// How much of the text the console took.
+std::size_t write_to_console(HANDLE console, std::wstring_view text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        std::size_t count = std::min(text.size() - done, console_write_limit);
+        if (done + count < text.size() && IS_HIGH_SURROGATE(text[done + count - 1])) {
+            --count;
+        }
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data() + done, static_cast<DWORD>(count), &written, nullptr) ||
+            written == 0) {
+            break;
+        }
+        done += written;
+    }
+    return done;
+}
+
+} // namespace
 
 std::vector<std::string> program_arguments(std::span<char* const>) {
     return windows::this_process_arguments();
@@ -56,6 +82,24 @@ std::optional<std::size_t> terminal_columns() {
         }
     }
     return std::nullopt;
+}
+
+bool write(std::FILE* stream, std::string_view text) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (text.empty() || !GetConsoleMode(handle, &mode)) {
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    }
+    // What waits in the stream's buffer was written first.
+    std::fflush(stream);
+    const std::wstring wide = windows::wide_from_utf8(text);
+    const std::size_t shown = write_to_console(handle, wide);
+    if (shown == wide.size()) {
+        return true;
+    }
+    // What the console refused goes to the stream as bytes, whose error flag then tells of it.
+    const std::string rest = windows::utf8_from_wide(std::wstring_view(wide).substr(shown));
+    return std::fwrite(rest.data(), 1, rest.size(), stream) == rest.size();
 }
 
 } // namespace vant::console

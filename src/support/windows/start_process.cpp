@@ -1,5 +1,7 @@
 #include "support/windows/start_process.hpp"
 
+#include <fmt/format.h>
+
 #include <vector>
 
 namespace vant::windows {
@@ -44,6 +46,25 @@ class HandleList {
     LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// The error of a command line too long to pass on, with a message that says so.
+class CommandLineTooLong : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "vant.command_line"; }
+    std::string message(int) const override {
+        return fmt::format("the command line is longer than the {} characters that Windows passes on to a "
+                           "program",
+                           longest_command_line);
+    }
+    std::error_condition default_error_condition(int) const noexcept override {
+        return std::errc::argument_list_too_long;
+    }
+};
+
+std::error_code command_line_too_long() {
+    static const CommandLineTooLong category;
+    return {1, category};
+}
+
 // An inheritable twin of a handle of ours, closed once the child has its own.
 Expected<Handle, std::error_code> inheritable_copy(HANDLE handle) {
     HANDLE copy = nullptr;
@@ -57,6 +78,9 @@ Expected<Handle, std::error_code> inheritable_copy(HANDLE handle) {
 } // namespace
 
 Expected<StartedProcess, std::error_code> start_process(const ProcessStart& start) {
+    if (start.command_line.size() > longest_command_line) {
+        return Unexpected(command_line_too_long());
+    }
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 #include <array>
+#include <cstddef>
 #include <string>
 #include <system_error>
 
@@ -28,6 +29,12 @@ struct StartedProcess {
     DWORD id;
 };
 
+// The longest command line a child receives whole: the system's limit of 32,767 characters counts
+// the terminating zero, and wine cuts a longer line there and starts the child all the same.
+inline constexpr std::size_t longest_command_line = 32766;
+
+// Refused with an error equal to std::errc::argument_list_too_long when the command line is longer
+// than `longest_command_line`.
 Expected<StartedProcess, std::error_code> start_process(const ProcessStart& start);
 
 } // namespace vant::windows

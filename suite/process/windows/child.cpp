@@ -2,6 +2,7 @@
 
 #include "support/windows/command_line.hpp"
 #include "support/windows/environment_block.hpp"
+#include "support/windows/job.hpp"
 #include "support/windows/start_process.hpp"
 #include "support/windows/wide_text.hpp"
 
@@ -14,24 +15,7 @@ namespace vant::process::windows {
 
 namespace {
 
-using vant::windows::Handle;
 using vant::windows::last_error;
-
-// Kill-on-close makes the job the owner of everything in it; a crash ends the process at once instead
-// of waiting on an error dialog nobody will see.
-Expected<Handle, std::error_code> new_job() {
-    Handle job(CreateJobObjectW(nullptr, nullptr));
-    if (!job.is_open()) {
-        return Unexpected(last_error());
-    }
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags =
-        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
-    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-        return Unexpected(last_error());
-    }
-    return job;
-}
 
 std::wstring child_command_line(const Command& command) {
     std::vector<std::wstring> arguments;
@@ -55,7 +39,9 @@ vant::windows::EnvironmentChanges child_environment_changes(const Command& comma
 // leads a process group of its own, as on POSIX: a Ctrl+C or Ctrl+Break meant for the suite reaches
 // the suite alone, which then ends the children's jobs itself.
 Expected<Child, std::error_code> Child::start(const Command& command, const Streams& streams) {
-    auto job = new_job();
+    // Kill-on-close makes the job the owner of everything in it; a crash ends the process at once
+    // instead of waiting on an error dialog nobody will see.
+    auto job = vant::windows::new_kill_on_close_job(JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION);
     if (!job) {
         return Unexpected(job.error());
     }

@@ -13,8 +13,9 @@
 //   pid-to PATH           write this process's id to PATH, a file or mailslot that exists
 //   ctrl-c PID            press Ctrl+C in the console of process PID (not in our own)
 //   in-console COLUMNS PROGRAM ARGUMENTS...
-//                         run PROGRAM in a new console COLUMNS wide, then write the console's rows
-//                         (trailing blanks dropped) to standard output, and end with PROGRAM's code
+//                         run PROGRAM in a new console COLUMNS wide, in code page 437, then write
+//                         the console's rows (trailing blanks dropped) to standard output, and end
+//                         with PROGRAM's code
 //   handle-path HANDLE    write the file that HANDLE (a number) names in this process, or "<none>"
 //   spawn STEPS...        start another child for the steps after it with our standard handles,
 //   spawn-and-wait STEPS...   the way a careless program would (every inheritable handle goes along)
@@ -151,10 +152,11 @@ std::string console_rows(HANDLE console, SHORT columns) {
 }
 
 // In the console of our own that `in-console` gave us: a console without a window, whose buffer
-// wine can size and read where it has no display.
+// wine can size and read where it has no display. Its code page is the one an American Windows gives
+// a console, which shows bytes beyond ASCII as other characters than UTF-8 means.
 void host_in_console(const std::string& columns_text, const std::vector<std::string>& command) {
     const auto columns = static_cast<SHORT>(std::stoi(columns_text));
-    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleOutputCP(437);
     // Inheritable: the program gets it as its standard output and error.
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     const HANDLE console =

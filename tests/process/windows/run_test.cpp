@@ -1,7 +1,9 @@
 #include "common/build_path.hpp"
 #include "process/run.hpp"
 #include "support/debug.hpp"
+#include "support/windows/command_line.hpp"
 #include "support/windows/handle.hpp"
+#include "support/windows/start_process.hpp"
 #include "support/windows/wide_text.hpp"
 
 #include <fmt/format.h>
@@ -200,6 +202,30 @@ TEST(Run, ArgumentsReachTheChildUnchanged) {
         expected += argument + "\n";
     }
     EXPECT_EQ(result.standard_output, expected);
+}
+
+// Windows passes a command line on only up to its limit (wine cuts a longer one and starts the child
+// with its last argument shortened): the longest line arrives whole, one character more is refused.
+TEST(Run, CommandLineBeyondWhatWindowsPassesOnIsRefused) {
+    const std::wstring program = testing_support::build_path(VANT_TEST_CHILD).native();
+    // The line holds the quoted program, " args " and then the argument.
+    const std::size_t longest =
+        windows::longest_command_line - windows::command_line(program, {L"args"}).size() - 1;
+    const auto with_last_argument_of = [](std::size_t size) {
+        return child({"args", std::string(size, 'x')});
+    };
+
+    const RunResult whole = run_ok(with_last_argument_of(longest));
+    const auto refused = run(with_last_argument_of(longest + 1));
+
+    EXPECT_EQ(whole.standard_output, std::string(longest, 'x') + "\n");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().step, RunError::Step::start);
+    EXPECT_EQ(refused.error().cause, std::errc::argument_list_too_long);
+    EXPECT_NE(refused.error().message().find(
+                  "the command line is longer than the 32766 characters that Windows passes on to a program"),
+              std::string::npos)
+        << refused.error().message();
 }
 
 TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {

@@ -156,8 +156,11 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
     state->directory = Handle(CreateFileW(
         inbox.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+    if (!state->directory.is_open()) {
+        return Unexpected(last_error());
+    }
     state->changes_ready = Handle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!state->directory.is_open() || !state->changes_ready.is_open()) {
+    if (!state->changes_ready.is_open()) {
         return Unexpected(last_error());
     }
     // Watching starts before the names present are read, so a message that lands in between is

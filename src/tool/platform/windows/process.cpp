@@ -1,8 +1,10 @@
 #include "tool/platform/process.hpp"
 
 #include "support/windows/command_line.hpp"
+#include "support/windows/copied_text.hpp"
 #include "support/windows/environment_block.hpp"
 #include "support/windows/handle.hpp"
+#include "support/windows/job.hpp"
 #include "support/windows/start_process.hpp"
 
 #include <windows.h>
@@ -15,7 +17,8 @@ namespace {
 
 using windows::Handle;
 
-// Beyond this a module path cannot go, with or without the long-path prefix.
+// The longest path the system has, 32,767 characters, and its terminating zero: a module path cannot
+// go beyond it, with or without the long-path prefix.
 constexpr DWORD longest_path = 32768;
 
 } // namespace
@@ -56,28 +59,20 @@ bool is_process_alive(std::uint64_t id) {
 }
 
 std::filesystem::path current_executable() {
-    std::wstring path(MAX_PATH, L'\0');
-    while (path.size() <= longest_path) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            break;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-    return {};
+    const auto path = windows::whole_copied_text(
+        [](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); }, longest_path);
+    return path ? std::filesystem::path(*path) : std::filesystem::path();
 }
 
 // There is no exec: the target runs as our child with our standard handles and the rest of our own
-// command line, untouched, so that it reads the same arguments; its exit code becomes ours.
+// command line, untouched, so that it reads the same arguments; its exit code becomes ours. It is
+// tied to us as exec makes the two one process: it starts suspended and runs only once it is in a job
+// of ours that ends it when our last handle closes, also when we are killed. Only the target: what it
+// starts may leave the job, as the children of an exec'd program outlive it. A system that refuses
+// the job (before Windows 8, nested jobs were not allowed) runs the target untied rather than not at
+// all.
 ContinuationFailure continue_in(const std::filesystem::path& executable, char**,
                                 const std::vector<std::pair<std::string, std::string>>& extra_environment) {
-    const auto failed = [](const std::error_code& error) {
-        return ContinuationFailure{"spawn", error.message()};
-    };
     std::wstring line = windows::command_line(executable.native(), {});
     if (const auto rest = windows::arguments_after_program(GetCommandLineW()); !rest.empty()) {
         line.append(L" ").append(rest);
@@ -88,9 +83,20 @@ ContinuationFailure continue_in(const std::filesystem::path& executable, char**,
         .environment_block = windows::environment_block(extra_environment),
         .standard_handles = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                              GetStdHandle(STD_ERROR_HANDLE)},
+        .creation_flags = CREATE_SUSPENDED,
     });
     if (!child) {
-        return failed(child.error());
+        return ContinuationFailure{"spawn", child.error().message()};
+    }
+    // The job's handle stays open until this process ends, however it ends.
+    const auto tie = windows::new_kill_on_close_job(JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK);
+    if (tie) {
+        AssignProcessToJobObject(tie->get(), child->process.get());
+    }
+    if (ResumeThread(child->thread.get()) == static_cast<DWORD>(-1)) {
+        const auto error = windows::last_error();
+        TerminateProcess(child->process.get(), 1);
+        return ContinuationFailure{"spawn", error.message()};
     }
     child->thread.close();
     DWORD exit_code = 1;

@@ -1,13 +1,9 @@
 #include "harness/thread_name.hpp"
 
-#ifdef __linux__
 #include <pthread.h>
 #include <string>
-#endif
 
 namespace vant::harness {
-
-#ifdef __linux__
 
 namespace {
 
@@ -30,12 +26,5 @@ void name_current_thread(std::string_view name) {
     const std::string kept(cut_at_character(name, 15));
     pthread_setname_np(pthread_self(), kept.c_str());
 }
-
-#else
-
-// Other platforms leave test threads unnamed until they get a branch of their own here.
-void name_current_thread(std::string_view) {}
-
-#endif
 
 } // namespace vant::harness

@@ -1,5 +1,4 @@
-// Without COLUMNS the help wraps to the width of the console it is written to: the Windows side of
-// the terminal's width, which no pipe shows.
+// What a user sees of the tool in a Windows console, which no pipe shows.
 
 #include "common/build_path.hpp"
 #include "tool_test_support.hpp"
@@ -26,6 +25,7 @@ std::vector<std::string> lines_with_text(const std::string& text) {
     return lines;
 }
 
+// Without COLUMNS the help wraps to the width of the console it is written to.
 TEST(Help, WrapsToTheWidthOfItsConsole) {
     const testing::PrivateHome home;
     const auto tool = utf8::path_text(testing::tool_exe_path());
@@ -43,6 +43,24 @@ TEST(Help, WrapsToTheWidthOfItsConsole) {
         << shown->standard_output;
     EXPECT_NE(piped->standard_output.find("\n                              exit\n"), std::string::npos)
         << "at 60 columns a description wraps: " << piped->standard_output;
+}
+
+// A console shows the bytes written to it in its code page, whatever they mean: text beyond ASCII
+// must reach it as characters. A pipe still gets UTF-8.
+TEST(Console, ShowsTextBeyondAsciiAsWritten) {
+    const testing::PrivateHome home;
+    const std::string text = "café 漢字 😀";
+    const auto shown = process::run(testing::in_home(
+        process::Command(testing_support::build_path(VANT_TEST_CHILD))
+            .args({"in-console", "100", utf8::path_text(testing::tool_exe_path()), "send", text}),
+        home));
+    const auto piped = process::run(testing::tool_command(home, {"send", text}));
+    ASSERT_TRUE(shown) << shown.error().message();
+    ASSERT_TRUE(piped) << piped.error().message();
+
+    const std::string rendering = "Send { target: \"" + text + "\"";
+    EXPECT_NE(shown->standard_output.find(rendering), std::string::npos) << shown->standard_output;
+    EXPECT_NE(piped->standard_error.find(rendering), std::string::npos) << piped->standard_error;
 }
 
 } // namespace
