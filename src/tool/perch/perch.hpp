@@ -1,7 +1,8 @@
 #pragma once
 
 // A perch: an agent's directory under the vantery, with its `inbox/` of message files, the empty
-// `ready` marker of a listener that is up, and `info.json`, the record of who listens there.
+// `ready` marker of a listener that is up, and `info.json`, the record of who listens there. Other
+// agents and programs write in the vantery too: nothing below it is reached through a link.
 
 #include "tool/environment.hpp"
 #include "tool/files.hpp"
@@ -31,15 +32,20 @@ std::optional<std::string_view> field_not_utf8(const PerchRecord& record);
 
 class Perch {
   public:
-    explicit Perch(std::filesystem::path directory)
-        : directory_(std::move(directory)) {}
+    // The perch at `place`, a path relative to the vantery.
+    Perch(std::filesystem::path vantery, std::filesystem::path place)
+        : vantery_(std::move(vantery))
+        , place_(std::move(place)) {}
 
-    const std::filesystem::path& directory() const { return directory_; }
-    std::filesystem::path inbox() const { return directory_ / "inbox"; }
-    std::filesystem::path ready_marker() const { return directory_ / "ready"; }
-    std::filesystem::path info_file() const { return directory_ / "info.json"; }
+    std::filesystem::path directory() const { return vantery_ / place_; }
+    std::filesystem::path inbox() const { return directory() / "inbox"; }
 
-    bool exists() const;
+    // What stands where the perch's directory belongs.
+    FileResult<platform::EntryType> kind() const;
+
+    // The directory that holds the perch's own, and the perch's name in it.
+    FileResult<platform::Directory> open_parent(platform::Creation creation) const;
+    std::filesystem::path name() const { return place_.filename(); }
 
     // `info.json` as stored, nothing when there is none, or why it cannot be read.
     Expected<std::optional<nlohmann::ordered_json>, std::string> read_info() const;
@@ -47,10 +53,12 @@ class Perch {
     // The process that the record names, when it names one that runs now.
     std::optional<std::uint64_t> live_process() const;
 
-    // Up and listening: marked ready by a process that still runs.
-    bool is_online() const;
+    // Up and listening: marked ready by a process that still runs. An error says that the perch's
+    // directory cannot be read.
+    FileResult<bool> is_online() const;
 
-    std::size_t pending_messages() const;
+    // The message files in the inbox; none when there is no inbox.
+    FileResult<std::size_t> pending_messages() const;
 
     // Makes the directory and its inbox where missing; never touches messages already there.
     Outcome prepare() const;
@@ -61,13 +69,21 @@ class Perch {
     // Marks the perch ready, then records who listens there: the fields of `record` are set, any
     // other field of the record already there stays. A record that cannot be read is left as it is
     // and the perch is not marked; a marker made here goes again when the record cannot be written.
-    // An error names the file that failed and why.
-    Expected<Done, std::string> go_online(const PerchRecord& record) const;
+    // Says whether this call made the marker; an error names the file that failed and why.
+    enum class Marker { made, already_there };
+    Expected<Marker, std::string> go_online(const PerchRecord& record) const;
 
     Outcome clear_ready() const;
 
+    // The perch for this process's listener alone, for as long as the returned lock stays open (or
+    // the process runs): nothing when another listener holds it. Makes the perch's directory.
+    FileResult<std::optional<platform::File>> claim_for_listener() const;
+
   private:
-    std::filesystem::path directory_;
+    FileResult<platform::Directory> open(platform::Creation creation) const;
+
+    std::filesystem::path vantery_;
+    std::filesystem::path place_;
 };
 
 Perch perch_of(const Locations& locations, std::string_view id);
@@ -82,7 +98,13 @@ struct NamedPerch {
     Perch perch;
 };
 
-// The perches directly under the vantery (directories holding an `info.json`), in order of id.
-std::vector<NamedPerch> vantery_perches(const Locations& locations);
+struct Perches {
+    std::vector<NamedPerch> perches;   // in order of id
+    std::vector<FileError> unreadable; // directories in the vantery that could not be looked into
+};
+
+// The perches directly under the vantery: directories, not links, holding an `info.json`. No vantery
+// is no perch; a vantery that cannot be read is an error.
+FileResult<Perches> vantery_perches(const Locations& locations);
 
 } // namespace vant::tool

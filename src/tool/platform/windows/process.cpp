@@ -55,6 +55,9 @@ bool is_process_alive(std::uint64_t id) {
     return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
+// Windows has no signal for it: such a write fails by itself.
+void let_oversized_writes_fail() {}
+
 std::filesystem::path current_executable() {
     std::wstring path(MAX_PATH, L'\0');
     while (path.size() <= longest_path) {
