@@ -79,6 +79,12 @@ struct FaultyStream {
     StreamFault fault;
 };
 
+#ifndef _WIN32
+// The command as the shell runs it: `script` names the program and its arguments as "$0" "$@", and
+// what it sets before (a `ulimit`, a redirection) the program inherits.
+process::Command in_shell(const process::Command& command, const std::string& script);
+#endif
+
 // Runs the command with one standard stream at fault and what it writes to the other thrown away;
 // its exit code, or -1 when it cannot be run.
 int exit_code_with(const process::Command& command, FaultyStream faulty);
