@@ -156,7 +156,7 @@ TEST(LiveStart, ThatFailsLeavesNoHalfAgent) {
         const auto perches = vantery_perches(home.environment().locations);
         ASSERT_TRUE(perches) << perches.error().message();
         for (const auto& [name, perch] : perches->perches) {
-            EXPECT_FALSE(perch.is_online().value()) << name;
+            EXPECT_FALSE(perch.open(platform::Creation::open_existing)->is_online().value()) << name;
         }
     }
 }

@@ -26,7 +26,7 @@ std::string current_repository_name() {
     return utf8::path_text(here.filename());
 }
 
-bool worked_on(const Perch& perch, const std::string& repository) {
+bool worked_on(const OpenPerch& perch, const std::string& repository) {
     const auto info = perch.read_info();
     if (!info || !*info) {
         return false;
@@ -54,32 +54,33 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
     std::for_each(found->unreadable.begin(), found->unreadable.end(), cannot_read);
     const auto repository = request.here ? current_repository_name() : std::string();
     std::size_t shown = 0;
-    for (const auto& [id, perch] : found->perches) {
-        const auto online = perch.is_online();
+    for (const auto& [id, place] : found->perches) {
+        const auto perch = place.open(platform::Creation::open_existing);
+        const auto online = perch ? perch->is_online() : FileResult<bool>(Unexpected(perch.error()));
         if (!online) {
             cannot_read(online.error());
             complete = false;
             continue;
         }
         const bool wanted = request.all || (request.offline ? !*online : *online);
-        if (!wanted || (request.here && !worked_on(perch, repository))) {
+        if (!wanted || (request.here && !worked_on(*perch, repository))) {
             continue;
         }
         const auto tag = *online ? "ONLINE" : "OFFLINE";
         if (request.verbose) {
-            const auto pending = perch.pending_messages();
+            const auto pending = perch->pending_messages();
             if (!pending) {
                 cannot_read(pending.error());
                 complete = false;
             }
             print_to(stdout, "{}:{} pending={}\n", tag, utf8::printable(id),
                      pending ? std::to_string(*pending) : std::string("?"));
-            const auto info = perch.read_info();
+            const auto info = perch->read_info();
             if (info) {
                 print_to(stdout, "{}\n", *info ? (*info)->dump(2) : "{}");
             } else {
                 print_to(stderr, "vant list: cannot read {}: {}\n",
-                         utf8::printable(utf8::path_text(perch.directory() / "info.json")), info.error());
+                         utf8::printable(utf8::path_text(perch->directory() / "info.json")), info.error());
             }
         } else {
             print_to(stdout, "{}:{}\n", tag, utf8::printable(id));

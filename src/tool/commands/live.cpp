@@ -36,18 +36,22 @@ AgentPerches perches_of(const Locations& locations, std::string_view id) {
 }
 
 // The perches that a start has marked ready, for a start that fails to take back.
-using Marked = std::vector<const Perch*>;
+using Marked = std::vector<OpenPerch>;
 
-Expected<Done, std::string> bring_up(const Perch& perch, const PerchRecord& record, Marked& marked) {
-    if (auto made = perch.prepare(); !made) {
+Expected<Done, std::string> bring_up(const Perch& place, const PerchRecord& record, Marked& marked) {
+    auto perch = place.open(platform::Creation::make_if_missing);
+    if (!perch) {
+        return Unexpected(perch.error().message());
+    }
+    if (auto made = perch->prepare(); !made) {
         return Unexpected(made.error().message());
     }
-    const auto online = perch.go_online(record);
+    const auto online = perch->go_online(record);
     if (!online) {
         return Unexpected(online.error());
     }
-    if (*online == Perch::Marker::made) {
-        marked.push_back(&perch);
+    if (*online == OpenPerch::Marker::made) {
+        marked.push_back(std::move(*perch));
     }
     return Done{};
 }
@@ -98,6 +102,18 @@ Expected<Done, std::string> bring_up_agent(const AgentPerches& perches, const Pe
     return Done{};
 }
 
+// A perch that is not there is down already.
+Outcome stop(const Perch& place) {
+    const auto perch = place.open(platform::Creation::open_existing);
+    if (!perch) {
+        if (perch.error().code == std::errc::no_such_file_or_directory) {
+            return Done{};
+        }
+        return Unexpected(perch.error());
+    }
+    return perch->clear_ready();
+}
+
 } // namespace
 
 // This build runs no wrapper loops: a live agent is the session that started it, so its perches
@@ -134,8 +150,8 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
     const auto perches = perches_of(environment.locations, id);
     Marked marked;
     if (auto up = bring_up_agent(perches, agent_record, psyche_record, marked); !up) {
-        for (const Perch* perch : marked) {
-            (void)perch->clear_ready();
+        for (const auto& perch : marked) {
+            (void)perch.clear_ready();
         }
         record->restore(recorded_before);
         (void)record->save();
@@ -175,8 +191,8 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
         if (!record->contains(id) && agent && *agent == platform::EntryType::missing) {
             return failed("stop", fmt::format("no live agent named {}", id));
         }
-        for (const Perch* perch : {&perches.agent, &perches.psyche}) {
-            if (auto down = perch->clear_ready(); !down) {
+        for (const Perch* place : {&perches.agent, &perches.psyche}) {
+            if (auto down = stop(*place); !down) {
                 return failed("stop", fmt::format("cannot stop {}: {}", id, down.error().message()));
             }
         }

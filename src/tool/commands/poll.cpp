@@ -42,7 +42,7 @@ std::string_view state_of(const cli::Commands::Poll& request) {
 // unless another listener has taken it over meanwhile.
 class Listening {
   public:
-    Listening(const Perch& perch, platform::ProcessId listener)
+    Listening(const OpenPerch& perch, platform::ProcessId listener)
         : perch_(perch)
         , listener_(listener) {}
     Listening(const Listening&) = delete;
@@ -54,7 +54,7 @@ class Listening {
     }
 
   private:
-    const Perch& perch_;
+    const OpenPerch& perch_;
     platform::ProcessId listener_;
 };
 
@@ -105,47 +105,52 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
         return exit_usage;
     }
 
-    const Perch perch = request.parent ? nested_perch_of(environment.locations, *request.parent, id)
-                                       : perch_of(environment.locations, id);
+    const auto place = request.parent ? nested_perch_of(environment.locations, *request.parent, id)
+                                      : perch_of(environment.locations, id);
+    const auto perch = place.open(platform::Creation::make_if_missing);
+    if (!perch) {
+        return failed("cannot make the perch", perch.error().message());
+    }
+
     // One listener per perch, whatever the timing: the perch's lock is held while the listener runs.
     // A perch whose record names another live process is taken too, as far as this build can tell. A
     // handed-over run takes the perch of the run it replaces, which may still hold the lock for it.
-    const auto claim = perch.claim_for_listener();
+    const auto claim = perch->claim_for_listener();
     if (!claim) {
         return failed("cannot claim the perch", claim.error().message());
     }
     if (!environment.switches.handoff_child) {
         if (!*claim) {
-            return refuse_duplicate(id, perch.live_process());
+            return refuse_duplicate(id, perch->live_process());
         }
-        const auto online = perch.is_online();
+        const auto online = perch->is_online();
         if (!online) {
             return failed("cannot read the perch", online.error().message());
         }
-        if (const auto holder = perch.live_process(); *online && holder && *holder != own_id) {
+        if (const auto holder = *online ? perch->live_process() : std::nullopt; holder && *holder != own_id) {
             return refuse_duplicate(id, holder);
         }
     }
 
-    if (auto made = request.setup ? perch.reset() : perch.prepare(); !made) {
+    if (auto made = request.setup ? perch->reset() : perch->prepare(); !made) {
         return failed("cannot prepare the perch", made.error().message());
     }
-    auto watch = platform::InboxWatch::open(perch.inbox());
+    auto watch = platform::InboxWatch::open(perch->inbox());
     if (!watch) {
         return failed(
-            fmt::format("cannot watch the inbox {}", utf8::printable(utf8::path_text(perch.inbox()))),
+            fmt::format("cannot watch the inbox {}", utf8::printable(utf8::path_text(perch->inbox()))),
             watch.error().message());
     }
-    if (auto online = perch.go_online(record); !online) {
+    if (auto online = perch->go_online(record); !online) {
         return failed("cannot bring the perch online", online.error());
     }
-    const Listening listening(perch, own_id);
+    const Listening listening(*perch, own_id);
 
     for (;;) {
         auto arrival = watch->next_arrival(pulse_deadline(request.pulse_interval));
         if (!arrival) {
             return failed(
-                fmt::format("stopped listening at {}", utf8::printable(utf8::path_text(perch.inbox()))),
+                fmt::format("stopped listening at {}", utf8::printable(utf8::path_text(perch->inbox()))),
                 arrival.error().message());
         }
         if (!*arrival) {

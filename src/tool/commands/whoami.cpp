@@ -8,7 +8,7 @@ namespace vant::tool {
 
 namespace {
 
-bool belongs_to(const Perch& perch, const std::string& session_id) {
+bool belongs_to(const OpenPerch& perch, const std::string& session_id) {
     const auto info = perch.read_info();
     if (!info || !*info) {
         return false;
@@ -38,12 +38,13 @@ int run_whoami(const Environment& environment) {
             cannot_read(error);
             complete = false;
         }
-        for (const auto& [id, perch] : perches->perches) {
-            const auto online = perch.is_online();
+        for (const auto& [id, place] : perches->perches) {
+            const auto perch = place.open(platform::Creation::open_existing);
+            const auto online = perch ? perch->is_online() : FileResult<bool>(Unexpected(perch.error()));
             if (!online) {
                 cannot_read(online.error());
                 complete = false;
-            } else if (*online && belongs_to(perch, *environment.session_id)) {
+            } else if (*online && belongs_to(*perch, *environment.session_id)) {
                 print_to(stdout, "{}\n", utf8::printable(id));
                 ++found;
             }

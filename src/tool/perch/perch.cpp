@@ -4,7 +4,6 @@
 #include "tool/json_record.hpp"
 #include "tool/platform/process.hpp"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -23,8 +22,16 @@ const std::filesystem::path info_name = "info.json";
 // Held by the perch's one listener while it runs.
 const std::filesystem::path listener_lock_name = ".listener.lock";
 
+// Reckoned from the clock alone: the C library's gmtime reads the time zone files first.
 std::string utc_now() {
-    return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", fmt::gmtime(std::time(nullptr)));
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss time(now - day);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                       time.hours().count(), time.minutes().count(), time.seconds().count());
 }
 
 bool is_missing(const FileError& error) {
@@ -48,8 +55,12 @@ std::optional<std::string_view> field_not_utf8(const PerchRecord& record) {
     return std::nullopt;
 }
 
-FileResult<platform::Directory> Perch::open(Creation creation) const {
-    return open_below(vantery_, place_, creation);
+FileResult<OpenPerch> Perch::open(Creation creation) const {
+    auto directory = open_below(vantery_, place_, creation);
+    if (!directory) {
+        return Unexpected(directory.error());
+    }
+    return OpenPerch(std::move(*directory));
 }
 
 FileResult<platform::Directory> Perch::open_parent(Creation creation) const {
@@ -71,18 +82,11 @@ FileResult<EntryType> Perch::kind() const {
     return *type;
 }
 
-Expected<std::optional<nlohmann::ordered_json>, std::string> Perch::read_info() const {
-    const auto perch = open(Creation::open_existing);
-    if (!perch) {
-        if (is_missing(perch.error())) {
-            return std::optional<nlohmann::ordered_json>();
-        }
-        return Unexpected(perch.error().message());
-    }
-    return read_record(*perch, info_name);
+Expected<std::optional<nlohmann::ordered_json>, std::string> OpenPerch::read_info() const {
+    return read_record(directory_, info_name);
 }
 
-std::optional<std::uint64_t> Perch::live_process() const {
+std::optional<std::uint64_t> OpenPerch::live_process() const {
     const auto info = read_info();
     if (!info || !*info) {
         return std::nullopt;
@@ -98,28 +102,21 @@ std::optional<std::uint64_t> Perch::live_process() const {
     return id;
 }
 
-FileResult<bool> Perch::is_online() const {
-    const auto perch = open(Creation::open_existing);
-    if (!perch) {
-        if (is_missing(perch.error())) {
-            return false;
-        }
-        return Unexpected(perch.error());
-    }
-    const auto type = perch->type_of(ready_name);
+FileResult<bool> OpenPerch::is_online() const {
+    const auto type = directory_.type_of(ready_name);
     if (!type) {
-        return Unexpected(FileError{perch->path() / ready_name, type.error()});
+        return Unexpected(FileError{directory() / ready_name, type.error()});
     }
     return *type == EntryType::file && live_process().has_value();
 }
 
-FileResult<std::size_t> Perch::pending_messages() const {
-    const auto inbox = open_below(vantery_, place_ / inbox_name, Creation::open_existing);
+FileResult<std::size_t> OpenPerch::pending_messages() const {
+    const auto inbox = directory_.directory(inbox_name, Creation::open_existing);
     if (!inbox) {
-        if (is_missing(inbox.error())) {
+        if (inbox.error() == std::errc::no_such_file_or_directory) {
             return std::size_t{0};
         }
-        return Unexpected(inbox.error());
+        return Unexpected(FileError{this->inbox(), inbox.error()});
     }
     const auto entries = inbox->entries();
     if (!entries) {
@@ -129,42 +126,33 @@ FileResult<std::size_t> Perch::pending_messages() const {
         entries->begin(), entries->end(), [](const auto& entry) { return entry.type == EntryType::file; }));
 }
 
-Outcome Perch::prepare() const {
-    const auto inbox = open_below(vantery_, place_ / inbox_name, Creation::make_if_missing);
-    if (!inbox) {
-        return Unexpected(inbox.error());
+Outcome OpenPerch::prepare() const {
+    if (const auto inbox = directory_.directory(inbox_name, Creation::make_if_missing); !inbox) {
+        return Unexpected(FileError{this->inbox(), inbox.error()});
     }
     return Done{};
 }
 
-Outcome Perch::reset() const {
-    const auto perch = open(Creation::make_if_missing);
-    if (!perch) {
-        return Unexpected(perch.error());
-    }
-    if (auto removed = remove_tree(*perch, inbox_name); !removed) {
+Outcome OpenPerch::reset() const {
+    if (auto removed = remove_tree(directory_, inbox_name); !removed) {
         return removed;
     }
-    if (auto cleared = remove_file(*perch, ready_name); !cleared) {
+    if (auto cleared = remove_file(directory_, ready_name); !cleared) {
         return cleared;
     }
     return prepare();
 }
 
-Expected<Perch::Marker, std::string> Perch::go_online(const PerchRecord& record) const {
-    const auto perch = open(Creation::make_if_missing);
-    if (!perch) {
-        return Unexpected(perch.error().message());
-    }
-    auto stored = read_record(*perch, info_name);
+Expected<OpenPerch::Marker, std::string> OpenPerch::go_online(const PerchRecord& record) const {
+    auto stored = read_record(directory_, info_name);
     if (!stored) {
         return Unexpected(fmt::format("{}: {}; left as it is",
-                                      utf8::printable(utf8::path_text(perch->path() / info_name)),
+                                      utf8::printable(utf8::path_text(directory() / info_name)),
                                       stored.error()));
     }
-    const auto before = perch->type_of(ready_name);
+    const auto before = directory_.type_of(ready_name);
     const auto marker = before && *before == EntryType::missing ? Marker::made : Marker::already_there;
-    if (auto marked = touch(*perch, ready_name); !marked) {
+    if (auto marked = touch(directory_, ready_name); !marked) {
         return Unexpected(marked.error().message());
     }
     auto info = std::move(*stored).value_or(nlohmann::ordered_json::object());
@@ -174,38 +162,27 @@ Expected<Perch::Marker, std::string> Perch::go_online(const PerchRecord& record)
     info["pid"] = record.pid;
     info["session_id"] = record.session_id;
     info["state"] = record.state;
-    if (auto written = write_file_atomically(*perch, info_name, info.dump()); !written) {
+    if (auto written = write_file_atomically(directory_, info_name, info.dump()); !written) {
         if (marker == Marker::made) {
-            (void)remove_file(*perch, ready_name);
+            (void)remove_file(directory_, ready_name);
         }
         return Unexpected(written.error().message());
     }
     return marker;
 }
 
-Outcome Perch::clear_ready() const {
-    const auto perch = open(Creation::open_existing);
-    if (!perch) {
-        if (is_missing(perch.error())) {
-            return Done{};
-        }
-        return Unexpected(perch.error());
-    }
-    return remove_file(*perch, ready_name);
+Outcome OpenPerch::clear_ready() const {
+    return remove_file(directory_, ready_name);
 }
 
-FileResult<std::optional<platform::File>> Perch::claim_for_listener() const {
-    const auto perch = open(Creation::make_if_missing);
-    if (!perch) {
-        return Unexpected(perch.error());
-    }
-    auto lock = perch->file(listener_lock_name, platform::FileOpening::made_if_missing);
+FileResult<std::optional<platform::File>> OpenPerch::claim_for_listener() const {
+    auto lock = directory_.file(listener_lock_name, platform::FileOpening::made_if_missing);
     if (!lock) {
-        return Unexpected(FileError{perch->path() / listener_lock_name, lock.error()});
+        return Unexpected(FileError{directory() / listener_lock_name, lock.error()});
     }
     const auto taken = lock->lock(platform::File::Waiting::do_not_wait);
     if (!taken) {
-        return Unexpected(FileError{perch->path() / listener_lock_name, taken.error()});
+        return Unexpected(FileError{directory() / listener_lock_name, taken.error()});
     }
     if (!*taken) {
         return std::optional<platform::File>();

@@ -30,22 +30,14 @@ struct PerchRecord {
 // every field is text.
 std::optional<std::string_view> field_not_utf8(const PerchRecord& record);
 
-class Perch {
+// A perch's directory, open: whatever is done through it happens in that directory, found once.
+class OpenPerch {
   public:
-    // The perch at `place`, a path relative to the vantery.
-    Perch(std::filesystem::path vantery, std::filesystem::path place)
-        : vantery_(std::move(vantery))
-        , place_(std::move(place)) {}
+    explicit OpenPerch(platform::Directory directory)
+        : directory_(std::move(directory)) {}
 
-    std::filesystem::path directory() const { return vantery_ / place_; }
+    const std::filesystem::path& directory() const { return directory_.path(); }
     std::filesystem::path inbox() const { return directory() / "inbox"; }
-
-    // What stands where the perch's directory belongs.
-    FileResult<platform::EntryType> kind() const;
-
-    // The directory that holds the perch's own, and the perch's name in it.
-    FileResult<platform::Directory> open_parent(platform::Creation creation) const;
-    std::filesystem::path name() const { return place_.filename(); }
 
     // `info.json` as stored, nothing when there is none, or why it cannot be read.
     Expected<std::optional<nlohmann::ordered_json>, std::string> read_info() const;
@@ -53,14 +45,13 @@ class Perch {
     // The process that the record names, when it names one that runs now.
     std::optional<std::uint64_t> live_process() const;
 
-    // Up and listening: marked ready by a process that still runs. An error says that the perch's
-    // directory cannot be read.
+    // Up and listening: marked ready by a process that still runs.
     FileResult<bool> is_online() const;
 
     // The message files in the inbox; none when there is no inbox.
     FileResult<std::size_t> pending_messages() const;
 
-    // Makes the directory and its inbox where missing; never touches messages already there.
+    // Makes the inbox where missing; never touches messages already there.
     Outcome prepare() const;
 
     // Empties the inbox and drops the ready marker: the perch starts over.
@@ -76,12 +67,33 @@ class Perch {
     Outcome clear_ready() const;
 
     // The perch for this process's listener alone, for as long as the returned lock stays open (or
-    // the process runs): nothing when another listener holds it. Makes the perch's directory.
+    // the process runs): nothing when another listener holds it.
     FileResult<std::optional<platform::File>> claim_for_listener() const;
 
   private:
-    FileResult<platform::Directory> open(platform::Creation creation) const;
+    platform::Directory directory_;
+};
 
+// Where a perch is: a path relative to the vantery, reached through no link.
+class Perch {
+  public:
+    Perch(std::filesystem::path vantery, std::filesystem::path place)
+        : vantery_(std::move(vantery))
+        , place_(std::move(place)) {}
+
+    std::filesystem::path directory() const { return vantery_ / place_; }
+
+    // The perch's directory; with make_if_missing, made where missing with every directory on the way.
+    FileResult<OpenPerch> open(platform::Creation creation) const;
+
+    // What stands where the perch's directory belongs.
+    FileResult<platform::EntryType> kind() const;
+
+    // The directory that holds the perch's own, and the perch's name in it.
+    FileResult<platform::Directory> open_parent(platform::Creation creation) const;
+    std::filesystem::path name() const { return place_.filename(); }
+
+  private:
     std::filesystem::path vantery_;
     std::filesystem::path place_;
 };

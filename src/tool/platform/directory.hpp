@@ -84,11 +84,11 @@ class File {
     // Closes it, with what closing reported: a write may fail only now.
     std::error_code close();
 
-  private:
-    friend class Directory;
+    // The platform's own, made only where a file is opened.
     struct State;
     explicit File(std::unique_ptr<State> state);
 
+  private:
     std::unique_ptr<State> state_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "tool_test_support.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,6 +202,43 @@ TEST(Limits, AListingThatCannotReadTheVanteryFails) {
         EXPECT_EQ(run.exit_code, 1) << run.standard_error;
         EXPECT_TRUE(contains(run.standard_error, "vant list: cannot read")) << run.standard_error;
         EXPECT_FALSE(contains(run.standard_error, "No perches to show.")) << run.standard_error;
+    }
+}
+
+// Out of inotify instances or watches, a poll says which limit it is, not "too many open files" or "no
+// space left on device". The limits are set to nothing in a user namespace of the run's own, so that
+// no other program of the user runs short.
+TEST(Limits, APollOutOfInotifyLimitsSaysWhichItIs) {
+    const struct {
+        const char* limit;
+        std::string said;
+    } cases[] = {
+        {"max_inotify_instances", "this user's inotify instances are all in use"},
+        {"max_inotify_watches", "this user's inotify watches are all in use"},
+    };
+    const fs::path unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare)) {
+        GTEST_SKIP() << "no " << unshare << " here";
+    }
+    for (const auto& [limit, said] : cases) {
+        Home home;
+        const auto poll = testing::tool_command(home, poll_p);
+        auto limited = process::Command(unshare).args(
+            {"--user", "--map-root-user", "/bin/sh", "-c",
+             fmt::format("echo 0 > /proc/sys/user/{} || exit 99; exec \"$0\" \"$@\"", limit),
+             poll.program().string()});
+        limited.args(poll.arguments());
+        for (const auto& variable : poll.environment()) {
+            limited.env(variable.name, variable.value);
+        }
+
+        const auto run = home.run(limited);
+
+        if (run.exit_code == 99 || contains(run.standard_error, "unshare:")) {
+            GTEST_SKIP() << "no user namespace of our own here: " << run.standard_error;
+        }
+        EXPECT_EQ(run.exit_code, 1) << run.standard_error;
+        EXPECT_TRUE(contains(run.standard_error, said)) << run.standard_error;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/posix/handle.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -55,6 +56,7 @@ Expected<Done, std::error_code> done_unless(bool failed) {
 
 struct File::State {
     FileDescriptor descriptor;
+    std::uintmax_t size = 0; // when it was opened
 };
 
 File::File(std::unique_ptr<State> state)
@@ -66,7 +68,7 @@ File::~File() = default;
 namespace {
 
 // The file on the descriptor, once the open file shows it is a regular one.
-Expected<FileDescriptor, std::error_code> regular(FileDescriptor descriptor) {
+Expected<File::State, std::error_code> regular(FileDescriptor descriptor) {
     struct stat status {};
     if (::fstat(descriptor.get(), &status) != 0) {
         return Unexpected(last_error());
@@ -77,7 +79,7 @@ Expected<FileDescriptor, std::error_code> regular(FileDescriptor descriptor) {
     if (!S_ISREG(status.st_mode)) {
         return Unexpected(std::error_code(FileProblem::not_a_regular_file));
     }
-    return descriptor;
+    return File::State{std::move(descriptor), static_cast<std::uintmax_t>(status.st_size)};
 }
 
 } // namespace
@@ -91,15 +93,12 @@ Expected<File, std::error_code> File::open_for_reading(const std::filesystem::pa
     if (!checked) {
         return Unexpected(checked.error());
     }
-    return File(std::make_unique<State>(State{std::move(*checked)}));
+    return File(std::make_unique<State>(std::move(*checked)));
 }
 
+// A file that is replaced is replaced whole, by a rename: the one opened here keeps its size.
 Expected<std::string, std::error_code> File::read_all(std::uintmax_t limit) {
-    struct stat status {};
-    if (::fstat(state_->descriptor.get(), &status) != 0) {
-        return Unexpected(last_error());
-    }
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    const auto size = state_->size;
     if (size > limit) {
         return Unexpected(std::make_error_code(std::errc::file_too_large));
     }
@@ -169,15 +168,17 @@ Directory::Directory(Directory&&) noexcept = default;
 Directory& Directory::operator=(Directory&&) noexcept = default;
 Directory::~Directory() = default;
 
+// Directories are made only where missing: most often they are there already.
 Expected<Directory, std::error_code> Directory::open(const std::filesystem::path& path, Creation creation) {
-    if (creation == Creation::make_if_missing) {
+    FileDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!descriptor.is_open() && errno == ENOENT && creation == Creation::make_if_missing) {
         std::error_code error;
         std::filesystem::create_directories(path, error);
         if (error) {
             return Unexpected(error);
         }
+        descriptor = FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
-    FileDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!descriptor.is_open()) {
         return Unexpected(last_error());
     }
@@ -191,11 +192,13 @@ const std::filesystem::path& Directory::path() const {
 Expected<Directory, std::error_code> Directory::directory(const std::filesystem::path& name,
                                                           Creation creation) const {
     const int parent = state_->descriptor.get();
-    if (creation == Creation::make_if_missing && ::mkdirat(parent, name.c_str(), 0777) != 0 &&
-        errno != EEXIST) {
-        return Unexpected(last_error());
-    }
     FileDescriptor descriptor(::openat(parent, name.c_str(), directory_flags));
+    if (!descriptor.is_open() && errno == ENOENT && creation == Creation::make_if_missing) {
+        if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+            return Unexpected(last_error());
+        }
+        descriptor = FileDescriptor(::openat(parent, name.c_str(), directory_flags));
+    }
     if (!descriptor.is_open()) {
         return Unexpected(open_error(parent, name));
     }
@@ -216,7 +219,7 @@ Expected<File, std::error_code> Directory::file(const std::filesystem::path& nam
     if (!checked) {
         return Unexpected(checked.error());
     }
-    return File(std::make_unique<File::State>(File::State{std::move(*checked)}));
+    return File(std::make_unique<File::State>(std::move(*checked)));
 }
 
 Expected<EntryType, std::error_code> Directory::type_of(const std::filesystem::path& name) const {
@@ -230,44 +233,44 @@ Expected<EntryType, std::error_code> Directory::type_of(const std::filesystem::p
     return type_of_mode(status.st_mode);
 }
 
+// Read straight from the directory's own descriptor, from its start: the descriptor serves only calls
+// relative to it, which its read position does not touch.
 Expected<std::vector<Entry>, std::error_code> Directory::entries() const {
-    // The stream takes a descriptor of its own, so that this directory stays open as it is.
-    FileDescriptor own(::openat(state_->descriptor.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!own.is_open()) {
+    const int directory = state_->descriptor.get();
+    if (::lseek(directory, 0, SEEK_SET) != 0) {
         return Unexpected(last_error());
     }
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(own.get()), ::closedir);
-    if (!stream) {
-        return Unexpected(last_error());
-    }
-    own.release();
     std::vector<Entry> entries;
+    alignas(dirent64) std::array<char, 16 * 1024> buffer{};
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream.get());
-        if (entry == nullptr) {
-            if (errno != 0) {
-                return Unexpected(last_error());
-            }
+        const auto length = ::getdents64(directory, buffer.data(), buffer.size());
+        if (length < 0) {
+            return Unexpected(last_error());
+        }
+        if (length == 0) {
             return entries;
         }
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == "..") {
-            continue;
-        }
-        EntryType type = entry->d_type == DT_REG   ? EntryType::file
-                         : entry->d_type == DT_DIR ? EntryType::directory
-                         : entry->d_type == DT_LNK ? EntryType::symbolic_link
-                                                   : EntryType::other;
-        // Some file systems do not say; then the entry itself is asked.
-        if (entry->d_type == DT_UNKNOWN) {
-            auto asked = type_of(entry->d_name);
-            if (!asked) {
-                return Unexpected(asked.error());
+        for (auto offset = 0L; offset < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + offset);
+            offset += entry->d_reclen;
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..") {
+                continue;
             }
-            type = *asked;
+            auto type = entry->d_type == DT_REG   ? EntryType::file
+                        : entry->d_type == DT_DIR ? EntryType::directory
+                        : entry->d_type == DT_LNK ? EntryType::symbolic_link
+                                                  : EntryType::other;
+            // Some file systems do not say; then the entry itself is asked.
+            if (entry->d_type == DT_UNKNOWN) {
+                auto asked = type_of(entry->d_name);
+                if (!asked) {
+                    return Unexpected(asked.error());
+                }
+                type = *asked;
+            }
+            entries.push_back({entry->d_name, type});
         }
-        entries.push_back({entry->d_name, type});
     }
 }
 

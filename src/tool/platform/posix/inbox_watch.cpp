@@ -1,6 +1,7 @@
 #include "tool/platform/inbox_watch.hpp"
 
 #include "support/posix/handle.hpp"
+#include "tool/platform/directory.hpp"
 
 #include <algorithm>
 #include <array>
@@ -36,15 +37,18 @@ bool names_a_message(std::string_view name) {
 }
 
 // The names in a directory now.
-Expected<std::set<std::string>, std::error_code> names_in(const std::filesystem::path& directory) {
-    std::error_code error;
-    std::set<std::string> names;
-    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-         entry.increment(error)) {
-        names.insert(entry->path().filename().native());
+Expected<std::set<std::string>, std::error_code> names_in(const std::filesystem::path& path) {
+    const auto directory = Directory::open(path, Creation::open_existing);
+    if (!directory) {
+        return Unexpected(directory.error());
     }
-    if (error) {
-        return Unexpected(error);
+    const auto entries = directory->entries();
+    if (!entries) {
+        return Unexpected(entries.error());
+    }
+    std::set<std::string> names;
+    for (const auto& entry : *entries) {
+        names.insert(entry.name.native());
     }
     return names;
 }
