@@ -22,7 +22,7 @@ FileError error_at(const std::filesystem::path& path, const std::error_code& cod
 // Staging files are named `.<name>.<process id>`: the id tells whether the run that made one still
 // runs.
 std::string staging_prefix(const std::filesystem::path& name) {
-    return "." + utf8::path_text(name) + ".";
+    return fmt::format(".{}.", utf8::path_text(name));
 }
 
 std::optional<std::uint64_t> staging_owner(const std::string& entry, const std::string& prefix) {

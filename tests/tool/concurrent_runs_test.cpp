@@ -3,6 +3,7 @@
 #include "tool/platform/inbox_watch.hpp"
 #include "tool_test_support.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -128,7 +129,7 @@ TEST(ConcurrentRuns, EveryAgentStartedAtOnceIsRecordedAndStopped) {
     testing::PrivateHome home;
     std::vector<process::Command> starts;
     for (int i = 0; i < runs_at_once; ++i) {
-        starts.push_back(testing::tool_command(home, {"live", "start", "a" + std::to_string(i)}));
+        starts.push_back(testing::tool_command(home, {"live", "start", fmt::format("a{}", i)}));
     }
     std::set<std::string> started;
     for (const auto& run : RunsAtOnce(std::move(starts)).results()) {
@@ -139,7 +140,7 @@ TEST(ConcurrentRuns, EveryAgentStartedAtOnceIsRecordedAndStopped) {
         nlohmann::ordered_json::parse(testing::content_of(home.path() / ".claude" / "LIVE_AGENT_IDS.json"));
     std::set<std::string> recorded;
     for (const auto& id : record["ids"]) {
-        recorded.insert("Live agent " + id.get<std::string>());
+        recorded.insert(fmt::format("Live agent {}", id.get<std::string>()));
     }
     EXPECT_EQ(recorded, started);
 
