@@ -145,12 +145,16 @@ Outcome write_file_atomically(const Directory& directory, const std::filesystem:
     return Done{};
 }
 
-Outcome touch(const Directory& directory, const std::filesystem::path& name) {
+FileResult<bool> touch(const Directory& directory, const std::filesystem::path& name) {
+    if (directory.file(name, platform::FileOpening::made_new)) {
+        return true;
+    }
+    // Whatever stands there now must be a file.
     auto file = directory.file(name, platform::FileOpening::made_if_missing);
     if (!file) {
         return Unexpected(error_at(directory.path() / name, file.error()));
     }
-    return Done{};
+    return false;
 }
 
 Outcome remove_file(const Directory& directory, const std::filesystem::path& name) {

@@ -52,8 +52,9 @@ FileResult<platform::Directory> open_below(const std::filesystem::path& root,
 Outcome write_file_atomically(const platform::Directory& directory, const std::filesystem::path& name,
                               std::string_view content);
 
-// Makes an empty file where there is none; a file already there stays as it is.
-Outcome touch(const platform::Directory& directory, const std::filesystem::path& name);
+// Makes an empty file where there is none; a file already there stays as it is. Says whether this
+// call made it.
+FileResult<bool> touch(const platform::Directory& directory, const std::filesystem::path& name);
 
 // Removes a file, or a link itself; nothing there is nothing to do.
 Outcome remove_file(const platform::Directory& directory, const std::filesystem::path& name);

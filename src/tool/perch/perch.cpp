@@ -150,11 +150,11 @@ Expected<OpenPerch::Marker, std::string> OpenPerch::go_online(const PerchRecord&
                                       utf8::printable(utf8::path_text(directory() / info_name)),
                                       stored.error()));
     }
-    const auto before = directory_.type_of(ready_name);
-    const auto marker = before && *before == EntryType::missing ? Marker::made : Marker::already_there;
-    if (auto marked = touch(directory_, ready_name); !marked) {
+    const auto marked = touch(directory_, ready_name);
+    if (!marked) {
         return Unexpected(marked.error().message());
     }
+    const auto marker = *marked ? Marker::made : Marker::already_there;
     auto info = std::move(*stored).value_or(nlohmann::ordered_json::object());
     info["vant_id"] = record.vant_id;
     info["started"] = utc_now();

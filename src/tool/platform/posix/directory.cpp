@@ -215,6 +215,10 @@ Expected<File, std::error_code> Directory::file(const std::filesystem::path& nam
     if (!descriptor.is_open()) {
         return Unexpected(open_error(parent, name));
     }
+    // Made just now, where nothing stood, and not through a link: an empty regular file.
+    if (opening == FileOpening::made_new) {
+        return File(std::make_unique<File::State>(File::State{std::move(descriptor), 0}));
+    }
     auto checked = regular(std::move(descriptor));
     if (!checked) {
         return Unexpected(checked.error());
