@@ -8,10 +8,14 @@
 # Measure a Release build:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-release --target vant spawn_cost trivial_program
-#   bench/startup_and_manifest.sh build-release
+#   bench/startup_and_manifest.sh build-release [BASELINE_VANT]
+# With BASELINE_VANT, a Release vant of an earlier build (say, of the main branch), the starts that
+# claim a perch under its lock (a poll to its pulse) and change the live-agent record under its lock
+# (live start) are compared with that build's, each in a home of its own.
 set -euo pipefail
 
 build=${1:-build-release}
+baseline_vant=${2-}
 spawn=$build/bench/spawn_cost
 trivial=$build/bench/trivial_program
 vant=$(realpath "$build/src/tool/vant")
@@ -102,3 +106,17 @@ for shape in many_plugins many_entries; do
         "$(ratio "$time" 1000000)x; largest resident set to the manifest's size" \
         "$(ratio "$((resident * 1024))" "$size")x (target under 2x)"
 done
+
+if [ -n "$baseline_vant" ]; then
+    for run in "poll p --once --pulse-interval 0" "live start a"; do
+        key=${run// /-}
+        earlier_home=$(home "earlier-$key")
+        this_home=$(home "this-$key")
+        {
+            read -r baseline _
+            read -r measured _
+        } < <("$spawn" 500 $(in_home "$earlier_home") "$baseline_vant" $run :: $(in_home "$this_home") "$vant" $run)
+        echo "vant $run, this build to $baseline_vant: $(ratio "$measured" "$baseline")x" \
+            "(${measured} us to ${baseline} us per start; target under 1.05x)"
+    done
+fi

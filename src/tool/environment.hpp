@@ -14,7 +14,6 @@ struct Locations {
 
     std::filesystem::path vantery() const { return qel_home / "vantery"; }
     std::filesystem::path claude_dir() const { return home / ".claude"; }
-    std::filesystem::path live_agent_record() const { return claude_dir() / "LIVE_AGENT_IDS.json"; }
 };
 
 struct Switches {

@@ -1,12 +1,17 @@
 #include "tool/event_line.hpp"
 
+#include "support/utf8.hpp"
+
 #include <fmt/format.h>
 
 namespace vant::tool {
 
 namespace {
 
-std::string attribute_value(std::string_view text) {
+// Printable text first (control characters escaped, what is no UTF-8 replaced), so that nothing can
+// end the line; then XML's own escapes, so that nothing can end the value.
+std::string attribute_value(std::string_view bytes) {
+    const auto text = utf8::printable(bytes);
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
@@ -27,11 +32,7 @@ std::string attribute_value(std::string_view text) {
             escaped += "&apos;";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                escaped += fmt::format("&#{};", static_cast<int>(c));
-            } else {
-                escaped += c;
-            }
+            escaped += c;
         }
     }
     return escaped;

@@ -5,9 +5,10 @@
 namespace vant::tool {
 
 inline constexpr int exit_success = 0;
-// A refusal (another listener holds the perch) or nothing found; also a command whose whole job is
-// output that could not write it.
+// A refusal (another listener holds the perch) or nothing found; a command that failed, with a message
+// that says why; also a command whose whole job is output that could not write it.
 inline constexpr int exit_refused = 1;
+inline constexpr int exit_failed = 1;
 inline constexpr int exit_output_failed = 1;
 // A bad command line; also a poll under a wrapper that leaves a pending handoff to the wrapper.
 inline constexpr int exit_usage = 2;

@@ -1,107 +1,193 @@
 #include "tool/files.hpp"
 
+#include "support/utf8.hpp"
 #include "tool/platform/process.hpp"
-#include "tool/platform/shared_file.hpp"
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
+#include <charconv>
+#include <optional>
 
 namespace vant::tool {
 
 namespace {
 
-// A file stream reports no error code; the C library beneath it leaves one in errno.
-std::error_code stream_error() {
-    return {errno != 0 ? errno : EIO, std::generic_category()};
+using platform::Directory;
+using platform::EntryType;
+
+FileError error_at(const std::filesystem::path& path, const std::error_code& code) {
+    return {path, code};
+}
+
+// Staging files are named `.<name>.<process id>`: the id tells whether the run that made one still
+// runs.
+std::string staging_prefix(const std::filesystem::path& name) {
+    return fmt::format(".{}.", utf8::path_text(name));
+}
+
+std::optional<std::uint64_t> staging_owner(const std::string& entry, const std::string& prefix) {
+    if (!entry.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    const std::string_view digits = std::string_view(entry).substr(prefix.size());
+    std::uint64_t owner = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), owner);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return owner;
+}
+
+// What runs that were killed while writing left behind. Whatever fails here fails again, with its
+// reason, where it matters: in the write itself.
+void remove_stale_staging(const Directory& directory, const std::filesystem::path& name) {
+    const auto entries = directory.entries();
+    if (!entries) {
+        return;
+    }
+    const auto prefix = staging_prefix(name);
+    for (const auto& entry : *entries) {
+        const auto owner = staging_owner(utf8::path_text(entry.name), prefix);
+        if (owner && entry.type != EntryType::directory && !platform::is_process_alive(*owner)) {
+            (void)directory.remove(entry.name);
+        }
+    }
+}
+
+// A file only this call has made. One of this process's name already there was left by an earlier
+// process with the same id, which has ended.
+Expected<platform::File, std::error_code> make_staging(const Directory& directory,
+                                                       const std::filesystem::path& staging) {
+    auto made = directory.file(staging, platform::FileOpening::made_new);
+    if (made || made.error() != std::errc::file_exists) {
+        return made;
+    }
+    if (auto removed = directory.remove(staging); !removed) {
+        return Unexpected(removed.error());
+    }
+    return directory.file(staging, platform::FileOpening::made_new);
+}
+
+Expected<Done, std::error_code> write_whole(platform::File& file, std::string_view content) {
+    if (auto written = file.write(content); !written) {
+        return written;
+    }
+    if (const auto closed = file.close()) {
+        return Unexpected(closed);
+    }
+    return Done{};
 }
 
 } // namespace
 
-Expected<std::string, std::error_code> read_file(const std::filesystem::path& path, std::uintmax_t limit) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return Unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-    if (error) {
-        return Unexpected(error);
-    }
-    // A directory, device or pipe where a file belongs is no file to read: a pipe would never end.
-    if (!std::filesystem::is_regular_file(status)) {
-        return Unexpected(std::make_error_code(
-            std::filesystem::is_directory(status) ? std::errc::is_a_directory : std::errc::invalid_argument));
-    }
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        return Unexpected(error);
-    }
-    if (size > limit) {
-        return Unexpected(std::make_error_code(std::errc::file_too_large));
-    }
-    const auto file = platform::open_for_reading(path);
-    if (!file) {
-        return Unexpected(file.error());
-    }
-    // Read as much as there was when the size was taken, so a file that grows meanwhile cannot make
-    // this read more than the limit.
-    std::string content(static_cast<std::size_t>(size), '\0');
-    errno = 0;
-    content.resize(std::fread(content.data(), 1, content.size(), file->get()));
-    if (std::ferror(file->get()) != 0) {
-        return Unexpected(stream_error());
-    }
-    return content;
+std::string FileError::message() const {
+    return fmt::format("{}: {}", utf8::printable(utf8::path_text(path)), code.message());
 }
 
-Outcome write_file_atomically(const std::filesystem::path& path, std::string_view content) {
-    // A name of this process's own beside the file: nobody else opens it, and the rename stays on
-    // one file system.
-    auto staging_name = std::filesystem::path(".");
-    staging_name += path.filename();
-    staging_name += fmt::format(".{}", platform::current_process_id());
-    const auto staging = path.parent_path() / staging_name;
-    {
-        errno = 0;
-        std::ofstream file(staging, std::ios::binary | std::ios::trunc);
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
-        file.close();
-        if (!file) {
-            const auto error = stream_error();
-            std::error_code ignored;
-            std::filesystem::remove(staging, ignored);
-            return Unexpected(error);
+FileResult<std::string> read_file(const std::filesystem::path& path, std::uintmax_t limit) {
+    auto file = platform::File::open_for_reading(path);
+    if (!file) {
+        return Unexpected(error_at(path, file.error()));
+    }
+    auto content = file->read_all(limit);
+    if (!content) {
+        return Unexpected(error_at(path, content.error()));
+    }
+    return std::move(*content);
+}
+
+FileResult<std::string> read_file(const Directory& directory, const std::filesystem::path& name,
+                                  std::uintmax_t limit) {
+    auto file = directory.file(name, platform::FileOpening::existing);
+    if (!file) {
+        return Unexpected(error_at(directory.path() / name, file.error()));
+    }
+    auto content = file->read_all(limit);
+    if (!content) {
+        return Unexpected(error_at(directory.path() / name, content.error()));
+    }
+    return std::move(*content);
+}
+
+FileResult<Directory> open_below(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                 platform::Creation creation) {
+    auto directory = Directory::open(root, creation);
+    if (!directory) {
+        return Unexpected(error_at(root, directory.error()));
+    }
+    for (const auto& name : relative) {
+        auto next = directory->directory(name, creation);
+        if (!next) {
+            return Unexpected(error_at(directory->path() / name, next.error()));
+        }
+        directory = std::move(next);
+    }
+    return std::move(*directory);
+}
+
+Outcome write_file_atomically(const Directory& directory, const std::filesystem::path& name,
+                              std::string_view content) {
+    remove_stale_staging(directory, name);
+    auto staging = std::filesystem::path(staging_prefix(name));
+    staging += std::to_string(platform::current_process_id());
+    auto file = make_staging(directory, staging);
+    if (!file) {
+        return Unexpected(error_at(directory.path() / staging, file.error()));
+    }
+    if (auto written = write_whole(*file, content); !written) {
+        (void)directory.remove(staging);
+        return Unexpected(error_at(directory.path() / name, written.error()));
+    }
+    if (auto moved = directory.move(staging, directory, name, platform::Replacement::allowed); !moved) {
+        (void)directory.remove(staging);
+        return Unexpected(error_at(directory.path() / name, moved.error()));
+    }
+    return Done{};
+}
+
+FileResult<bool> touch(const Directory& directory, const std::filesystem::path& name) {
+    if (directory.file(name, platform::FileOpening::made_new)) {
+        return true;
+    }
+    // Whatever stands there now must be a file.
+    auto file = directory.file(name, platform::FileOpening::made_if_missing);
+    if (!file) {
+        return Unexpected(error_at(directory.path() / name, file.error()));
+    }
+    return false;
+}
+
+Outcome remove_file(const Directory& directory, const std::filesystem::path& name) {
+    if (auto removed = directory.remove(name);
+        !removed && removed.error() != std::errc::no_such_file_or_directory) {
+        return Unexpected(error_at(directory.path() / name, removed.error()));
+    }
+    return Done{};
+}
+
+Outcome remove_tree(const Directory& directory, const std::filesystem::path& name) {
+    const auto type = directory.type_of(name);
+    if (!type) {
+        return Unexpected(error_at(directory.path() / name, type.error()));
+    }
+    if (*type != EntryType::directory) {
+        return remove_file(directory, name);
+    }
+    auto inner = directory.directory(name, platform::Creation::open_existing);
+    if (!inner) {
+        return Unexpected(error_at(directory.path() / name, inner.error()));
+    }
+    const auto entries = inner->entries();
+    if (!entries) {
+        return Unexpected(error_at(inner->path(), entries.error()));
+    }
+    for (const auto& entry : *entries) {
+        if (auto removed = remove_tree(*inner, entry.name); !removed) {
+            return removed;
         }
     }
-    std::error_code error;
-    std::filesystem::rename(staging, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
-        return Unexpected(error);
-    }
-    return Done{};
-}
-
-Outcome outcome_of(const std::error_code& error) {
-    if (error) {
-        return Unexpected(error);
-    }
-    return Done{};
-}
-
-Outcome make_directories(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return outcome_of(error);
-}
-
-Outcome touch(const std::filesystem::path& path) {
-    const auto file = platform::open_for_appending(path);
-    if (!file) {
-        return Unexpected(file.error());
+    if (auto removed = directory.remove_directory(name); !removed) {
+        return Unexpected(error_at(directory.path() / name, removed.error()));
     }
     return Done{};
 }

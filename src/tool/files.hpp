@@ -1,6 +1,11 @@
 #pragma once
 
+// The tool's files, in trees that other agents and programs write at the same time (see
+// platform/directory.hpp): what is read is judged by what was opened, what is written replaces the
+// old in one step, and nothing below a tree's root is reached through a link.
+
 #include "support/expected.hpp"
+#include "tool/platform/directory.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,22 +15,51 @@
 
 namespace vant::tool {
 
-using Outcome = Expected<Done, std::error_code>;
+// What failed, and where.
+struct FileError {
+    std::filesystem::path path;
+    std::error_code code;
 
-// The outcome of a file-system call that reported through an error code.
-Outcome outcome_of(const std::error_code& error);
+    // "<path>: <reason>", the path printable on one line whatever its name holds.
+    std::string message() const;
+};
+
+template <class T>
+using FileResult = Expected<T, FileError>;
+using Outcome = FileResult<Done>;
 
 // The whole content of a regular file of at most `limit` bytes. Nothing there is the error
-// no_such_file_or_directory; a directory there is_a_directory, anything else that is no regular
-// file invalid_argument; a larger file file_too_large.
-Expected<std::string, std::error_code> read_file(const std::filesystem::path& path, std::uintmax_t limit);
+// no_such_file_or_directory; a directory there is_a_directory, anything else that is no regular file
+// not_a_regular_file; a larger file file_too_large. Links on the way are followed: for files outside
+// the trees, such as the host's manifest.
+FileResult<std::string> read_file(const std::filesystem::path& path, std::uintmax_t limit);
 
-// Replaces the file in one step, so that a reader sees the old content or the new, never a torn one.
-Outcome write_file_atomically(const std::filesystem::path& path, std::string_view content);
+// The same for the file `name` in a directory, where a link is refused (symbolic_link).
+FileResult<std::string> read_file(const platform::Directory& directory, const std::filesystem::path& name,
+                                  std::uintmax_t limit);
 
-Outcome make_directories(const std::filesystem::path& path);
+// The directory `relative` below `root`, reached through no link below the root; the root itself may
+// be reached through links. With make_if_missing, every directory missing on the way is made. An error
+// names the place that failed.
+FileResult<platform::Directory> open_below(const std::filesystem::path& root,
+                                           const std::filesystem::path& relative,
+                                           platform::Creation creation);
 
-// Makes an empty file where there is none; a file already there stays as it is.
-Outcome touch(const std::filesystem::path& path);
+// Replaces the file `name` in one step, so that a reader sees the old content or the new, never a torn
+// one. The new content is written beside it first, in a file of this process's own that the write
+// makes afresh (no file or link already there is ever written through); such files that runs which
+// have ended left behind are removed.
+Outcome write_file_atomically(const platform::Directory& directory, const std::filesystem::path& name,
+                              std::string_view content);
+
+// Makes an empty file where there is none; a file already there stays as it is. Says whether this
+// call made it.
+FileResult<bool> touch(const platform::Directory& directory, const std::filesystem::path& name);
+
+// Removes a file, or a link itself; nothing there is nothing to do.
+Outcome remove_file(const platform::Directory& directory, const std::filesystem::path& name);
+
+// Removes a directory with everything in it, entering no link; nothing there is nothing to do.
+Outcome remove_tree(const platform::Directory& directory, const std::filesystem::path& name);
 
 } // namespace vant::tool

@@ -12,13 +12,14 @@ constexpr std::uintmax_t record_size_limit = 1 << 20;
 
 } // namespace
 
-Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const std::filesystem::path& file) {
-    const auto text = read_file(file, record_size_limit);
+Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const platform::Directory& directory,
+                                                                         const std::filesystem::path& name) {
+    const auto text = read_file(directory, name, record_size_limit);
     if (!text) {
-        if (text.error() == std::errc::no_such_file_or_directory) {
+        if (text.error().code == std::errc::no_such_file_or_directory) {
             return std::optional<nlohmann::ordered_json>();
         }
-        return Unexpected(text.error().message());
+        return Unexpected(text.error().code.message());
     }
     auto record = read_json(*text);
     if (!record) {

@@ -4,6 +4,7 @@
 // within bounds, so that no such file can stall or crash the tool.
 
 #include "support/expected.hpp"
+#include "tool/platform/directory.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,9 @@
 
 namespace vant::tool {
 
-// The record's object, nothing when no file is there, or why the file there cannot be read as one.
-Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const std::filesystem::path& file);
+// The object of the record `name` in the directory, nothing when no file is there, or why the file
+// there cannot be read as one.
+Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const platform::Directory& directory,
+                                                                         const std::filesystem::path& name);
 
 } // namespace vant::tool

@@ -11,28 +11,54 @@ namespace vant::tool {
 
 namespace {
 
+const std::filesystem::path record_name = "LIVE_AGENT_IDS.json";
+const std::filesystem::path lock_name = ".LIVE_AGENT_IDS.json.lock";
+
 bool holds_ids(const nlohmann::ordered_json& document) {
     const auto ids = document.find("ids");
     return ids != document.end() && ids->is_array() &&
            std::all_of(ids->begin(), ids->end(), [](const auto& id) { return id.is_string(); });
 }
 
+Expected<platform::File, std::string> take_lock(const platform::Directory& directory) {
+    auto lock = directory.file(lock_name, platform::FileOpening::made_if_missing);
+    if (!lock) {
+        return Unexpected(FileError{directory.path() / lock_name, lock.error()}.message());
+    }
+    if (auto taken = lock->lock(platform::File::Waiting::wait); !taken) {
+        return Unexpected(FileError{directory.path() / lock_name, taken.error()}.message());
+    }
+    return std::move(*lock);
+}
+
 } // namespace
 
-Expected<LiveAgentRecord, std::string> LiveAgentRecord::load(const std::filesystem::path& file) {
-    auto document = read_record(file);
+Expected<LiveAgentRecord, std::string> LiveAgentRecord::hold(const Locations& locations) {
+    const auto failed = [](const std::string& why) {
+        return Unexpected(fmt::format("cannot read the live-agent record: {}; left as it is", why));
+    };
+    auto directory = platform::Directory::open(locations.claude_dir(), platform::Creation::make_if_missing);
+    if (!directory) {
+        return failed(FileError{locations.claude_dir(), directory.error()}.message());
+    }
+    auto lock = take_lock(*directory);
+    if (!lock) {
+        return failed(lock.error());
+    }
+    const auto file = directory->path() / record_name;
+    auto document = read_record(*directory, record_name);
     if (!document) {
-        return Unexpected(fmt::format("cannot read the live-agent record {}: {}; left as it is",
-                                      utf8::path_text(file), document.error()));
+        return failed(fmt::format("{}: {}", utf8::printable(utf8::path_text(file)), document.error()));
     }
     if (!*document) {
-        return LiveAgentRecord(file, {{"ids", nlohmann::ordered_json::array()}, {"last_used", ""}});
+        return LiveAgentRecord(std::move(*directory), std::move(*lock),
+                               {{"ids", nlohmann::ordered_json::array()}, {"last_used", ""}});
     }
     if (!holds_ids(**document)) {
         return Unexpected(fmt::format("the live-agent record {} is not a list of ids; left as it is",
-                                      utf8::path_text(file)));
+                                      utf8::printable(utf8::path_text(file))));
     }
-    return LiveAgentRecord(file, std::move(**document));
+    return LiveAgentRecord(std::move(*directory), std::move(*lock), std::move(**document));
 }
 
 std::vector<std::string> LiveAgentRecord::ids() const {
@@ -57,10 +83,7 @@ void LiveAgentRecord::forget(std::string_view id) {
 }
 
 Outcome LiveAgentRecord::save() const {
-    if (auto made = make_directories(file_.parent_path()); !made) {
-        return made;
-    }
-    return write_file_atomically(file_, document_.dump());
+    return write_file_atomically(directory_, record_name, document_.dump());
 }
 
 } // namespace vant::tool

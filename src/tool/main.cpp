@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     if (handoff && !environment->switches.trampoline_guard) {
         trampoline(*handoff, argv);
     }
+    // Only now: a program the run is handed over to would inherit it.
+    platform::let_oversized_writes_fail();
 
     const auto parsed = vant::cli::parse_cli(
         vant::console::program_arguments({argv, static_cast<std::size_t>(argc)}), help_width());

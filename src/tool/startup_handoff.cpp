@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> pending_handoff(const Locations& locations)
     const auto manifest_file = handoff::manifest_path(locations.home);
     const auto text = read_file(manifest_file, manifest_size_limit);
     if (!text) {
-        if (text.error() == std::errc::file_too_large) {
+        if (text.error().code == std::errc::file_too_large) {
             print_to(stderr, "vant: ignoring {}: larger than {} MiB\n", utf8::path_text(manifest_file),
                      manifest_size_limit >> 20);
         }

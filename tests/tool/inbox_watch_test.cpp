@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,7 +55,14 @@ TEST(InboxWatch, CannotOpenAMissingInboxAndSaysWhy) {
     EXPECT_EQ(watch.error(), std::errc::no_such_file_or_directory) << watch.error().message();
 }
 
-// More arrivals than the platform's buffer of changes holds: whatever it drops must be found again.
+// More arrivals than the platform keeps of changes not yet read: Windows' buffer of 64 KiB holds a few
+// hundred of these names, inotify's queue 16,384 events by default. Whatever it drops must be found again.
+#ifdef _WIN32
+constexpr int more_than_the_platform_keeps = 2000;
+#else
+constexpr int more_than_the_platform_keeps = 20000;
+#endif
+
 TEST(InboxWatch, LosesNoneOfManyMessagesThatArriveAtOnce) {
     testing::PrivateHome home;
     const auto inbox = home.path() / "inbox";
@@ -63,7 +71,7 @@ TEST(InboxWatch, LosesNoneOfManyMessagesThatArriveAtOnce) {
     ASSERT_TRUE(watch) << watch.error().message();
 
     std::set<std::string> sent;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < more_than_the_platform_keeps; ++i) {
         const auto name = "message-" + std::string(80, 'x') + "-" + std::to_string(i) + ".msg";
         std::ofstream(inbox / name) << i;
         sent.insert(name);
@@ -72,6 +80,38 @@ TEST(InboxWatch, LosesNoneOfManyMessagesThatArriveAtOnce) {
     const auto received = arrivals(*watch);
     EXPECT_EQ(received.size(), sent.size()) << "a message was lost or reported twice";
     EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), sent);
+}
+
+// An inbox removed and made again, or moved away, must not leave the watch deaf: what lands in the new
+// inbox is reported, or the watch ends and says so. (Windows keeps a removed directory that is open
+// until it is closed, so there the new inbox is the one watched.)
+TEST(InboxWatch, NeverGoesDeafWhenTheInboxGoes) {
+    const auto remade = [](const std::filesystem::path& inbox) {
+        std::filesystem::remove_all(inbox);
+        std::filesystem::create_directories(inbox);
+    };
+    const auto moved_away = [](const std::filesystem::path& inbox) {
+        std::filesystem::rename(inbox, inbox.parent_path() / "old-inbox");
+        std::filesystem::create_directories(inbox);
+    };
+    for (const auto& change : {std::function(remade), std::function(moved_away)}) {
+        testing::PrivateHome home;
+        const auto inbox = home.path() / "inbox";
+        testing::put_file(inbox / "old.msg", "");
+        auto watch = InboxWatch::open(inbox);
+        ASSERT_TRUE(watch) << watch.error().message();
+
+        change(inbox);
+        std::ofstream(inbox / "new.msg") << "lands in the new inbox";
+
+        // The deadline only ends a watch that has gone deaf, which fails here.
+        const auto arrival = watch->next_arrival(std::chrono::steady_clock::now() + 20s);
+        if (arrival) {
+            EXPECT_EQ(*arrival, std::optional<std::string>("new.msg"));
+        } else {
+            EXPECT_EQ(arrival.error(), WatchProblem::inbox_gone) << arrival.error().message();
+        }
+    }
 }
 
 } // namespace

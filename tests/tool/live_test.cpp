@@ -1,9 +1,12 @@
 #include "tool/commands/commands.hpp"
+#include "tool/perch/perch.hpp"
 #include "tool/platform/process.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 namespace vant::tool {
 namespace {
@@ -123,6 +126,38 @@ TEST(LiveStartAndStop, LeaveARecordTheyCannotReadAsItIs) {
         EXPECT_EQ(run_live_stop({.id = {}, .all = true}, home.environment()), 1);
         EXPECT_EQ(content_of(record), text);
         EXPECT_FALSE(std::filesystem::exists(home.vantery() / "a"));
+    }
+}
+
+// A start that fails halfway leaves no agent that shows online without being in the record, where a
+// stop of all agents would never reach it: it takes back what it marked, and the record stays as it was.
+TEST(LiveStart, ThatFailsLeavesNoHalfAgent) {
+    const struct {
+        const char* description;
+        std::string id;
+        std::function<void(const testing::PrivateHome&)> prepare;
+    } cases[] = {
+        {"a file where nested/ belongs", "a",
+         [](const testing::PrivateHome& home) { put_file(home.vantery() / "a" / "nested", "in the way"); }},
+        {"an id too long for its psyche perch's name", std::string(250, 'a'),
+         [](const testing::PrivateHome&) {}},
+    };
+    for (const auto& [description, id, prepare] : cases) {
+        SCOPED_TRACE(description);
+        testing::PrivateHome home;
+        const auto record_file = home.path() / ".claude" / "LIVE_AGENT_IDS.json";
+        const std::string record = R"({"ids":["b"],"last_used":"b"})";
+        put_file(record_file, record);
+        prepare(home);
+
+        EXPECT_EQ(run_live_start(start(id), home.environment()), 1);
+
+        EXPECT_EQ(content_of(record_file), record);
+        const auto perches = vantery_perches(home.environment().locations);
+        ASSERT_TRUE(perches) << perches.error().message();
+        for (const auto& [name, perch] : perches->perches) {
+            EXPECT_FALSE(perch.open(platform::Creation::open_existing)->is_online().value()) << name;
+        }
     }
 }
 

@@ -9,6 +9,13 @@ namespace {
 using testing::content_of;
 using testing::put_file;
 
+// Moves `<root>/a-psyche` to `<root>/a/nested/a-psyche`, as the start of a live agent does.
+Outcome move_flat_into_nested(const std::filesystem::path& root) {
+    const auto from = platform::Directory::open(root, platform::Creation::open_existing);
+    const auto to = platform::Directory::open(root / "a" / "nested", platform::Creation::make_if_missing);
+    return move_into(from.value(), "a-psyche", to.value(), "a-psyche");
+}
+
 TEST(MoveInto, MovesTheWholeDirectoryWhenTheTargetIsFree) {
     testing::PrivateHome root;
     const auto flat = root.path() / "a-psyche";
@@ -16,7 +23,7 @@ TEST(MoveInto, MovesTheWholeDirectoryWhenTheTargetIsFree) {
     put_file(flat / "info.json", "flat");
     put_file(flat / "inbox" / "one.msg", "1");
 
-    ASSERT_TRUE(move_into(flat, nested));
+    ASSERT_TRUE(move_flat_into_nested(root.path()));
 
     EXPECT_FALSE(std::filesystem::exists(flat));
     EXPECT_EQ(content_of(nested / "info.json"), "flat");
@@ -35,7 +42,7 @@ TEST(MoveInto, MergesIntoAnExistingDirectoryWithoutLosingAFile) {
     put_file(nested / "inbox" / "both.msg", "nested copy");
     put_file(nested / "inbox" / "both.msg.legacy", "an older legacy copy");
 
-    ASSERT_TRUE(move_into(flat, nested));
+    ASSERT_TRUE(move_flat_into_nested(root.path()));
 
     EXPECT_FALSE(std::filesystem::exists(flat));
     EXPECT_EQ(content_of(nested / "info.json"), "nested");

@@ -94,14 +94,6 @@ TEST(Poll, LeavesARecordItCannotReadAsItIs) {
     }
 }
 
-// What the system says when a file is opened for writing where a directory is: Windows refuses it as
-// access to a directory.
-#ifdef _WIN32
-const std::error_code directory_in_the_way(5, std::system_category()); // ERROR_ACCESS_DENIED
-#else
-const std::error_code directory_in_the_way = std::make_error_code(std::errc::is_a_directory);
-#endif
-
 // When the perch cannot be marked ready, the error says why, and the record still names whoever it
 // named, not a process that is about to end.
 TEST(MarkingReady, FailsWithTheRealErrorAndLeavesTheRecord) {
@@ -120,7 +112,7 @@ TEST(MarkingReady, FailsWithTheRealErrorAndLeavesTheRecord) {
 
         ASSERT_TRUE(run);
         EXPECT_EQ(run->exit_code, 1) << arguments[0];
-        const auto reason = directory_in_the_way.message();
+        const auto reason = std::make_error_code(std::errc::is_a_directory).message();
         EXPECT_NE(run->standard_error.find(reason), std::string::npos) << run->standard_error;
         EXPECT_EQ(content_of(perch / "info.json"), record) << arguments[0];
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,11 @@ inline std::string nested_arrays(std::size_t depth) {
 }
 
 inline void put_file(const std::filesystem::path& path, const std::string& content) {
-    ASSERT_TRUE(make_directories(path.parent_path()));
-    ASSERT_TRUE(write_file_atomically(path, content));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    ASSERT_TRUE(file) << "cannot write " << path;
 }
 
 inline std::string content_of(const std::filesystem::path& path) {
@@ -74,6 +78,12 @@ struct FaultyStream {
     StandardStream stream;
     StreamFault fault;
 };
+
+#ifndef _WIN32
+// The command as the shell runs it: `script` names the program and its arguments as "$0" "$@", and
+// what it sets before (a `ulimit`, a redirection) the program inherits.
+process::Command in_shell(const process::Command& command, const std::string& script);
+#endif
 
 // Runs the command with one standard stream at fault and what it writes to the other thrown away;
 // its exit code, or -1 when it cannot be run.

@@ -32,6 +32,9 @@ class FileDescriptor {
     int get() const { return descriptor_; }
     bool is_open() const { return descriptor_ >= 0; }
 
+    // Gives the descriptor up to whoever closes it from now on.
+    int release() noexcept { return std::exchange(descriptor_, -1); }
+
     // What closing reported: a file written through this descriptor may only now report that its
     // bytes could not be stored.
     std::error_code close() noexcept {

@@ -26,7 +26,7 @@ std::string current_repository_name() {
     return utf8::path_text(here.filename());
 }
 
-bool worked_on(const Perch& perch, const std::string& repository) {
+bool worked_on(const OpenPerch& perch, const std::string& repository) {
     const auto info = perch.read_info();
     if (!info || !*info) {
         return false;
@@ -36,33 +36,58 @@ bool worked_on(const Perch& perch, const std::string& repository) {
            std::find(history->begin(), history->end(), repository) != history->end();
 }
 
+void cannot_read(const FileError& error) {
+    print_to(stderr, "vant list: cannot read {}\n", error.message());
+}
+
 } // namespace
 
+// A directory that cannot be read is said, and makes the exit code a failure: a listing with a hole in
+// it must not pass for a complete one.
 int run_list(const cli::Commands::List& request, const Environment& environment) {
+    const auto found = vantery_perches(environment.locations);
+    if (!found) {
+        cannot_read(found.error());
+        return exit_failed;
+    }
+    bool complete = found->unreadable.empty();
+    std::for_each(found->unreadable.begin(), found->unreadable.end(), cannot_read);
     const auto repository = request.here ? current_repository_name() : std::string();
     std::size_t shown = 0;
-    for (const auto& [id, perch] : vantery_perches(environment.locations)) {
-        const bool online = perch.is_online();
-        const bool wanted = request.all || (request.offline ? !online : online);
-        if (!wanted || (request.here && !worked_on(perch, repository))) {
+    for (const auto& [id, place] : found->perches) {
+        const auto perch = place.open(platform::Creation::open_existing);
+        const auto online = perch ? perch->is_online() : FileResult<bool>(Unexpected(perch.error()));
+        if (!online) {
+            cannot_read(online.error());
+            complete = false;
             continue;
         }
-        const auto tag = online ? "ONLINE" : "OFFLINE";
+        const bool wanted = request.all || (request.offline ? !*online : *online);
+        if (!wanted || (request.here && !worked_on(*perch, repository))) {
+            continue;
+        }
+        const auto tag = *online ? "ONLINE" : "OFFLINE";
         if (request.verbose) {
-            print_to(stdout, "{}:{} pending={}\n", tag, id, perch.pending_messages());
-            const auto info = perch.read_info();
+            const auto pending = perch->pending_messages();
+            if (!pending) {
+                cannot_read(pending.error());
+                complete = false;
+            }
+            print_to(stdout, "{}:{} pending={}\n", tag, utf8::printable(id),
+                     pending ? std::to_string(*pending) : std::string("?"));
+            const auto info = perch->read_info();
             if (info) {
                 print_to(stdout, "{}\n", *info ? (*info)->dump(2) : "{}");
             } else {
-                print_to(stderr, "vant list: cannot read {}: {}\n", utf8::path_text(perch.info_file()),
-                         info.error());
+                print_to(stderr, "vant list: cannot read {}: {}\n",
+                         utf8::printable(utf8::path_text(perch->directory() / "info.json")), info.error());
             }
         } else {
-            print_to(stdout, "{}:{}\n", tag, id);
+            print_to(stdout, "{}:{}\n", tag, utf8::printable(id));
         }
         ++shown;
     }
-    if (shown == 0) {
+    if (shown == 0 && complete) {
         print_to(stderr, "{}\n",
                  request.all || request.offline ? "No perches to show."
                                                 : "No online listeners. Pass --all to include offline.");
@@ -71,7 +96,7 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
         print_to(stderr, "vant list: the list could not be written to standard output\n");
         return exit_output_failed;
     }
-    return exit_success;
+    return complete ? exit_success : exit_failed;
 }
 
 } // namespace vant::tool

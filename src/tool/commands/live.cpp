@@ -19,7 +19,7 @@ namespace {
 
 int failed(std::string_view sub_command, std::string_view what) {
     print_to(stderr, "vant live {}: {}\n", sub_command, what);
-    return exit_refused;
+    return exit_failed;
 }
 
 // An agent's own perch and the psyche perch kept inside it.
@@ -35,28 +35,99 @@ AgentPerches perches_of(const Locations& locations, std::string_view id) {
             perch_of(locations, psyche_id)};
 }
 
-Expected<Done, std::string> bring_up(const Perch& perch, const PerchRecord& record) {
-    if (auto made = perch.prepare(); !made) {
-        return Unexpected(fmt::format("{}: {}", utf8::path_text(perch.inbox()), made.error().message()));
+// The perches that a start has marked ready, for a start that fails to take back.
+using Marked = std::vector<OpenPerch>;
+
+Expected<Done, std::string> bring_up(const Perch& place, const PerchRecord& record, Marked& marked) {
+    auto perch = place.open(platform::Creation::make_if_missing);
+    if (!perch) {
+        return Unexpected(perch.error().message());
     }
-    return perch.go_online(record);
+    if (auto made = perch->prepare(); !made) {
+        return Unexpected(made.error().message());
+    }
+    const auto online = perch->go_online(record);
+    if (!online) {
+        return Unexpected(online.error());
+    }
+    if (*online == OpenPerch::Marker::made) {
+        marked.push_back(std::move(*perch));
+    }
+    return Done{};
+}
+
+// The psyche perch of an older build moves into the agent's; a link in its place is no perch to move.
+Expected<Done, std::string> move_legacy_psyche(const AgentPerches& perches) {
+    const auto legacy = perches.legacy_psyche.kind();
+    if (!legacy) {
+        return Unexpected(legacy.error().message());
+    }
+    if (*legacy == platform::EntryType::symbolic_link) {
+        return Unexpected(
+            FileError{perches.legacy_psyche.directory(), platform::FileProblem::symbolic_link}.message());
+    }
+    if (*legacy != platform::EntryType::directory) {
+        return Done{};
+    }
+    const auto cannot_move = [&](const FileError& error) {
+        return Unexpected(fmt::format(
+            "cannot move {} into {}: {}", utf8::printable(utf8::path_text(perches.legacy_psyche.directory())),
+            utf8::printable(utf8::path_text(perches.psyche.directory())), error.message()));
+    };
+    const auto from = perches.legacy_psyche.open_parent(platform::Creation::open_existing);
+    if (!from) {
+        return cannot_move(from.error());
+    }
+    const auto to = perches.psyche.open_parent(platform::Creation::make_if_missing);
+    if (!to) {
+        return cannot_move(to.error());
+    }
+    if (auto moved = move_into(*from, perches.legacy_psyche.name(), *to, perches.psyche.name()); !moved) {
+        return cannot_move(moved.error());
+    }
+    return Done{};
+}
+
+Expected<Done, std::string> bring_up_agent(const AgentPerches& perches, const PerchRecord& agent_record,
+                                           const PerchRecord& psyche_record, Marked& marked) {
+    if (auto up = bring_up(perches.agent, agent_record, marked); !up) {
+        return Unexpected(fmt::format("cannot make the perch: {}", up.error()));
+    }
+    if (auto moved = move_legacy_psyche(perches); !moved) {
+        return moved;
+    }
+    if (auto up = bring_up(perches.psyche, psyche_record, marked); !up) {
+        return Unexpected(fmt::format("cannot make the psyche perch: {}", up.error()));
+    }
+    return Done{};
+}
+
+// A perch that is not there is down already.
+Outcome stop(const Perch& place) {
+    const auto perch = place.open(platform::Creation::open_existing);
+    if (!perch) {
+        if (perch.error().code == std::errc::no_such_file_or_directory) {
+            return Done{};
+        }
+        return Unexpected(perch.error());
+    }
+    return perch->clear_ready();
 }
 
 } // namespace
 
 // This build runs no wrapper loops: a live agent is the session that started it, so its perches
 // name that process and stay online for as long as it runs.
+//
+// The agent goes into the live-agent record before any perch of it is marked ready, and a start that
+// fails takes back what it marked: whatever shows online, `live stop --all` reaches, also when a run
+// is killed halfway.
 int run_live_start(const cli::LiveCommands::Start& request, const Environment& environment) {
     const auto& id = request.id;
     if (!is_valid_agent_id(id)) {
         print_to(stderr, "vant live start: agent ids are letters, digits, '.', '_' and '-', got '{}'\n", id);
         return exit_usage;
     }
-    auto record = LiveAgentRecord::load(environment.locations.live_agent_record());
-    if (!record) {
-        return failed("start", record.error());
-    }
-
     const auto owner = platform::parent_process_id();
     const auto session = environment.session_id.value_or(new_session_id());
     const PerchRecord agent_record{id, "live", owner, session, "live"};
@@ -65,27 +136,26 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
         print_to(stderr, "vant live start: the {} must be UTF-8 text\n", *field);
         return exit_usage;
     }
-
-    const auto perches = perches_of(environment.locations, id);
-    if (auto up = bring_up(perches.agent, agent_record); !up) {
-        return failed("start", fmt::format("cannot make the perch of {}: {}", id, up.error()));
-    }
-    if (perches.legacy_psyche.exists()) {
-        if (auto moved = move_into(perches.legacy_psyche.directory(), perches.psyche.directory()); !moved) {
-            return failed("start",
-                          fmt::format("cannot move {} into {}: {}",
-                                      utf8::path_text(perches.legacy_psyche.directory()),
-                                      utf8::path_text(perches.psyche.directory()), moved.error().message()));
-        }
-    }
-    if (auto up = bring_up(perches.psyche, psyche_record); !up) {
-        return failed("start", fmt::format("cannot make the psyche perch of {}: {}", id, up.error()));
+    auto record = LiveAgentRecord::hold(environment.locations);
+    if (!record) {
+        return failed("start", record.error());
     }
 
+    const auto recorded_before = record->contents();
     record->add(id);
     if (auto saved = record->save(); !saved) {
         return failed("start",
                       fmt::format("cannot update the live-agent record: {}", saved.error().message()));
+    }
+    const auto perches = perches_of(environment.locations, id);
+    Marked marked;
+    if (auto up = bring_up_agent(perches, agent_record, psyche_record, marked); !up) {
+        for (const auto& perch : marked) {
+            (void)perch.clear_ready();
+        }
+        record->restore(recorded_before);
+        (void)record->save();
+        return failed("start", fmt::format("cannot start {}: {}", id, up.error()));
     }
     print_to(stdout, "Live agent {} started\n", id);
     return exit_success;
@@ -101,7 +171,7 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
                  *request.id);
         return exit_usage;
     }
-    auto record = LiveAgentRecord::load(environment.locations.live_agent_record());
+    auto record = LiveAgentRecord::hold(environment.locations);
     if (!record) {
         return failed("stop", record.error());
     }
@@ -117,11 +187,12 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
             continue;
         }
         const auto perches = perches_of(environment.locations, id);
-        if (!record->contains(id) && !perches.agent.exists()) {
+        const auto agent = perches.agent.kind();
+        if (!record->contains(id) && agent && *agent == platform::EntryType::missing) {
             return failed("stop", fmt::format("no live agent named {}", id));
         }
-        for (const Perch* perch : {&perches.agent, &perches.psyche}) {
-            if (auto down = perch->clear_ready(); !down) {
+        for (const Perch* place : {&perches.agent, &perches.psyche}) {
+            if (auto down = stop(*place); !down) {
                 return failed("stop", fmt::format("cannot stop {}: {}", id, down.error().message()));
             }
         }

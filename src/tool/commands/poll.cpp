@@ -1,3 +1,4 @@
+#include "support/utf8.hpp"
 #include "tool/agent_id.hpp"
 #include "tool/commands/commands.hpp"
 #include "tool/event_line.hpp"
@@ -7,6 +8,8 @@
 #include "tool/platform/inbox_watch.hpp"
 #include "tool/platform/process.hpp"
 #include "tool/session_ids.hpp"
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,7 +42,7 @@ std::string_view state_of(const cli::Commands::Poll& request) {
 // unless another listener has taken it over meanwhile.
 class Listening {
   public:
-    Listening(const Perch& perch, platform::ProcessId listener)
+    Listening(const OpenPerch& perch, platform::ProcessId listener)
         : perch_(perch)
         , listener_(listener) {}
     Listening(const Listening&) = delete;
@@ -51,12 +54,18 @@ class Listening {
     }
 
   private:
-    const Perch& perch_;
+    const OpenPerch& perch_;
     platform::ProcessId listener_;
 };
 
-int failed(std::string_view what, const std::error_code& error) {
-    print_to(stderr, "vant poll: {}: {}\n", what, error.message());
+int failed(std::string_view what, const std::string& why) {
+    print_to(stderr, "vant poll: {}: {}\n", what, why);
+    return exit_failed;
+}
+
+int refuse_duplicate(std::string_view id, std::optional<std::uint64_t> holder) {
+    print_to(stderr, "DUPLICATE: {} is already polled by {}\n", id,
+             holder ? fmt::format("process {}", *holder) : std::string("another process"));
     return exit_refused;
 }
 
@@ -96,33 +105,53 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
         return exit_usage;
     }
 
-    const Perch perch = request.parent ? nested_perch_of(environment.locations, *request.parent, id)
-                                       : perch_of(environment.locations, id);
-    // A handed-over run takes the perch of the run it replaces, which still counts as alive.
-    if (!environment.switches.handoff_child && perch.is_online()) {
-        if (const auto holder = perch.live_process(); holder && *holder != own_id) {
-            print_to(stderr, "DUPLICATE: {} is already polled by process {}\n", id, *holder);
-            return exit_refused;
+    const auto place = request.parent ? nested_perch_of(environment.locations, *request.parent, id)
+                                      : perch_of(environment.locations, id);
+    const auto perch = place.open(platform::Creation::make_if_missing);
+    if (!perch) {
+        return failed("cannot make the perch", perch.error().message());
+    }
+
+    // One listener per perch, whatever the timing: the perch's lock is held while the listener runs.
+    // A perch whose record names another live process is taken too, as far as this build can tell. A
+    // handed-over run takes the perch of the run it replaces, which may still hold the lock for it.
+    const auto claim = perch->claim_for_listener();
+    if (!claim) {
+        return failed("cannot claim the perch", claim.error().message());
+    }
+    if (!environment.switches.handoff_child) {
+        if (!*claim) {
+            return refuse_duplicate(id, perch->live_process());
+        }
+        const auto online = perch->is_online();
+        if (!online) {
+            return failed("cannot read the perch", online.error().message());
+        }
+        if (const auto holder = *online ? perch->live_process() : std::nullopt; holder && *holder != own_id) {
+            return refuse_duplicate(id, holder);
         }
     }
 
-    if (auto made = request.setup ? perch.reset() : perch.prepare(); !made) {
-        return failed("cannot prepare the perch", made.error());
+    if (auto made = request.setup ? perch->reset() : perch->prepare(); !made) {
+        return failed("cannot prepare the perch", made.error().message());
     }
-    auto watch = platform::InboxWatch::open(perch.inbox());
+    auto watch = platform::InboxWatch::open(perch->inbox());
     if (!watch) {
-        return failed("cannot watch the inbox", watch.error());
+        return failed(
+            fmt::format("cannot watch the inbox {}", utf8::printable(utf8::path_text(perch->inbox()))),
+            watch.error().message());
     }
-    if (auto online = perch.go_online(record); !online) {
-        print_to(stderr, "vant poll: cannot bring the perch online: {}\n", online.error());
-        return exit_refused;
+    if (auto online = perch->go_online(record); !online) {
+        return failed("cannot bring the perch online", online.error());
     }
-    const Listening listening(perch, own_id);
+    const Listening listening(*perch, own_id);
 
     for (;;) {
         auto arrival = watch->next_arrival(pulse_deadline(request.pulse_interval));
         if (!arrival) {
-            return failed("waiting for messages failed", arrival.error());
+            return failed(
+                fmt::format("stopped listening at {}", utf8::printable(utf8::path_text(perch->inbox()))),
+                arrival.error().message());
         }
         if (!*arrival) {
             print_to(stdout, "PULSE_TRIGGER\n");

@@ -4,7 +4,6 @@
 #include "tool/json_record.hpp"
 #include "tool/platform/process.hpp"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -14,8 +13,29 @@ namespace vant::tool {
 
 namespace {
 
+using platform::Creation;
+using platform::EntryType;
+
+const std::filesystem::path inbox_name = "inbox";
+const std::filesystem::path ready_name = "ready";
+const std::filesystem::path info_name = "info.json";
+// Held by the perch's one listener while it runs.
+const std::filesystem::path listener_lock_name = ".listener.lock";
+
+// Reckoned from the clock alone: the C library's gmtime reads the time zone files first.
 std::string utc_now() {
-    return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", fmt::gmtime(std::time(nullptr)));
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss time(now - day);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                       time.hours().count(), time.minutes().count(), time.seconds().count());
+}
+
+bool is_missing(const FileError& error) {
+    return error.code == std::errc::no_such_file_or_directory;
 }
 
 } // namespace
@@ -35,16 +55,38 @@ std::optional<std::string_view> field_not_utf8(const PerchRecord& record) {
     return std::nullopt;
 }
 
-bool Perch::exists() const {
-    std::error_code error;
-    return std::filesystem::is_directory(directory_, error);
+FileResult<OpenPerch> Perch::open(Creation creation) const {
+    auto directory = open_below(vantery_, place_, creation);
+    if (!directory) {
+        return Unexpected(directory.error());
+    }
+    return OpenPerch(std::move(*directory));
 }
 
-Expected<std::optional<nlohmann::ordered_json>, std::string> Perch::read_info() const {
-    return read_record(info_file());
+FileResult<platform::Directory> Perch::open_parent(Creation creation) const {
+    return open_below(vantery_, place_.parent_path(), creation);
 }
 
-std::optional<std::uint64_t> Perch::live_process() const {
+FileResult<EntryType> Perch::kind() const {
+    const auto parent = open_parent(Creation::open_existing);
+    if (!parent) {
+        if (is_missing(parent.error())) {
+            return EntryType::missing;
+        }
+        return Unexpected(parent.error());
+    }
+    const auto type = parent->type_of(name());
+    if (!type) {
+        return Unexpected(FileError{directory(), type.error()});
+    }
+    return *type;
+}
+
+Expected<std::optional<nlohmann::ordered_json>, std::string> OpenPerch::read_info() const {
+    return read_record(directory_, info_name);
+}
+
+std::optional<std::uint64_t> OpenPerch::live_process() const {
     const auto info = read_info();
     if (!info || !*info) {
         return std::nullopt;
@@ -60,47 +102,59 @@ std::optional<std::uint64_t> Perch::live_process() const {
     return id;
 }
 
-bool Perch::is_online() const {
-    std::error_code error;
-    return std::filesystem::exists(ready_marker(), error) && live_process().has_value();
-}
-
-std::size_t Perch::pending_messages() const {
-    std::error_code error;
-    std::size_t count = 0;
-    for (std::filesystem::directory_iterator entry(inbox(), error), end; !error && entry != end;
-         entry.increment(error)) {
-        count += entry->is_regular_file(error) ? 1 : 0;
+FileResult<bool> OpenPerch::is_online() const {
+    const auto type = directory_.type_of(ready_name);
+    if (!type) {
+        return Unexpected(FileError{directory() / ready_name, type.error()});
     }
-    return count;
+    return *type == EntryType::file && live_process().has_value();
 }
 
-Outcome Perch::prepare() const {
-    return make_directories(inbox());
+FileResult<std::size_t> OpenPerch::pending_messages() const {
+    const auto inbox = directory_.directory(inbox_name, Creation::open_existing);
+    if (!inbox) {
+        if (inbox.error() == std::errc::no_such_file_or_directory) {
+            return std::size_t{0};
+        }
+        return Unexpected(FileError{this->inbox(), inbox.error()});
+    }
+    const auto entries = inbox->entries();
+    if (!entries) {
+        return Unexpected(FileError{inbox->path(), entries.error()});
+    }
+    return static_cast<std::size_t>(std::count_if(
+        entries->begin(), entries->end(), [](const auto& entry) { return entry.type == EntryType::file; }));
 }
 
-Outcome Perch::reset() const {
-    std::error_code error;
-    std::filesystem::remove_all(inbox(), error);
-    if (auto removed = outcome_of(error); !removed) {
+Outcome OpenPerch::prepare() const {
+    if (const auto inbox = directory_.directory(inbox_name, Creation::make_if_missing); !inbox) {
+        return Unexpected(FileError{this->inbox(), inbox.error()});
+    }
+    return Done{};
+}
+
+Outcome OpenPerch::reset() const {
+    if (auto removed = remove_tree(directory_, inbox_name); !removed) {
         return removed;
     }
-    if (auto cleared = clear_ready(); !cleared) {
+    if (auto cleared = remove_file(directory_, ready_name); !cleared) {
         return cleared;
     }
     return prepare();
 }
 
-Expected<Done, std::string> Perch::go_online(const PerchRecord& record) const {
-    auto stored = read_info();
+Expected<OpenPerch::Marker, std::string> OpenPerch::go_online(const PerchRecord& record) const {
+    auto stored = read_record(directory_, info_name);
     if (!stored) {
-        return Unexpected(fmt::format("{}: {}; left as it is", utf8::path_text(info_file()), stored.error()));
+        return Unexpected(fmt::format("{}: {}; left as it is",
+                                      utf8::printable(utf8::path_text(directory() / info_name)),
+                                      stored.error()));
     }
-    std::error_code error;
-    const bool was_ready = std::filesystem::exists(ready_marker(), error);
-    if (auto marked = touch(ready_marker()); !marked) {
-        return Unexpected(fmt::format("{}: {}", utf8::path_text(ready_marker()), marked.error().message()));
+    const auto marked = touch(directory_, ready_name);
+    if (!marked) {
+        return Unexpected(marked.error().message());
     }
+    const auto marker = *marked ? Marker::made : Marker::already_there;
     auto info = std::move(*stored).value_or(nlohmann::ordered_json::object());
     info["vant_id"] = record.vant_id;
     info["started"] = utc_now();
@@ -108,46 +162,78 @@ Expected<Done, std::string> Perch::go_online(const PerchRecord& record) const {
     info["pid"] = record.pid;
     info["session_id"] = record.session_id;
     info["state"] = record.state;
-    if (auto written = write_file_atomically(info_file(), info.dump()); !written) {
-        if (!was_ready) {
-            (void)clear_ready();
+    if (auto written = write_file_atomically(directory_, info_name, info.dump()); !written) {
+        if (marker == Marker::made) {
+            (void)remove_file(directory_, ready_name);
         }
-        return Unexpected(fmt::format("{}: {}", utf8::path_text(info_file()), written.error().message()));
+        return Unexpected(written.error().message());
     }
-    return Done{};
+    return marker;
 }
 
-Outcome Perch::clear_ready() const {
-    std::error_code error;
-    std::filesystem::remove(ready_marker(), error);
-    return outcome_of(error);
+Outcome OpenPerch::clear_ready() const {
+    return remove_file(directory_, ready_name);
+}
+
+FileResult<std::optional<platform::File>> OpenPerch::claim_for_listener() const {
+    auto lock = directory_.file(listener_lock_name, platform::FileOpening::made_if_missing);
+    if (!lock) {
+        return Unexpected(FileError{directory() / listener_lock_name, lock.error()});
+    }
+    const auto taken = lock->lock(platform::File::Waiting::do_not_wait);
+    if (!taken) {
+        return Unexpected(FileError{directory() / listener_lock_name, taken.error()});
+    }
+    if (!*taken) {
+        return std::optional<platform::File>();
+    }
+    return std::optional<platform::File>(std::move(*lock));
 }
 
 Perch perch_of(const Locations& locations, std::string_view id) {
-    return Perch(locations.vantery() / id);
+    return Perch(locations.vantery(), std::filesystem::path(id));
 }
 
 Perch nested_perch_of(const Locations& locations, std::string_view parent, std::string_view id) {
-    return Perch(locations.vantery() / parent / "nested" / id);
+    return Perch(locations.vantery(), std::filesystem::path(parent) / "nested" / id);
 }
 
 std::string psyche_id_of(std::string_view agent_id) {
     return std::string(agent_id) + "-psyche";
 }
 
-std::vector<NamedPerch> vantery_perches(const Locations& locations) {
-    std::vector<NamedPerch> perches;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(locations.vantery(), error), end; !error && entry != end;
-         entry.increment(error)) {
-        Perch perch(entry->path());
-        std::error_code ignored;
-        if (entry->is_directory(ignored) && std::filesystem::exists(perch.info_file(), ignored)) {
-            perches.push_back({utf8::path_text(entry->path().filename()), std::move(perch)});
+FileResult<Perches> vantery_perches(const Locations& locations) {
+    Perches found;
+    const auto vantery = platform::Directory::open(locations.vantery(), Creation::open_existing);
+    if (!vantery) {
+        if (vantery.error() == std::errc::no_such_file_or_directory) {
+            return found;
+        }
+        return Unexpected(FileError{locations.vantery(), vantery.error()});
+    }
+    const auto entries = vantery->entries();
+    if (!entries) {
+        return Unexpected(FileError{locations.vantery(), entries.error()});
+    }
+    for (const auto& entry : *entries) {
+        if (entry.type != EntryType::directory) {
+            continue;
+        }
+        const auto perch = vantery->directory(entry.name, Creation::open_existing);
+        if (!perch) {
+            found.unreadable.push_back({vantery->path() / entry.name, perch.error()});
+            continue;
+        }
+        const auto info = perch->type_of(info_name);
+        if (!info) {
+            found.unreadable.push_back({perch->path() / info_name, info.error()});
+        } else if (*info != EntryType::missing) {
+            found.perches.push_back({utf8::path_text(entry.name), Perch(locations.vantery(), entry.name)});
         }
     }
-    std::sort(perches.begin(), perches.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-    return perches;
+    std::sort(found.perches.begin(), found.perches.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    return found;
 }
 
 } // namespace vant::tool

@@ -1,7 +1,8 @@
 #pragma once
 
 // A perch: an agent's directory under the vantery, with its `inbox/` of message files, the empty
-// `ready` marker of a listener that is up, and `info.json`, the record of who listens there.
+// `ready` marker of a listener that is up, and `info.json`, the record of who listens there. Other
+// agents and programs write in the vantery too: nothing below it is reached through a link.
 
 #include "tool/environment.hpp"
 #include "tool/files.hpp"
@@ -29,17 +30,14 @@ struct PerchRecord {
 // every field is text.
 std::optional<std::string_view> field_not_utf8(const PerchRecord& record);
 
-class Perch {
+// A perch's directory, open: whatever is done through it happens in that directory, found once.
+class OpenPerch {
   public:
-    explicit Perch(std::filesystem::path directory)
+    explicit OpenPerch(platform::Directory directory)
         : directory_(std::move(directory)) {}
 
-    const std::filesystem::path& directory() const { return directory_; }
-    std::filesystem::path inbox() const { return directory_ / "inbox"; }
-    std::filesystem::path ready_marker() const { return directory_ / "ready"; }
-    std::filesystem::path info_file() const { return directory_ / "info.json"; }
-
-    bool exists() const;
+    const std::filesystem::path& directory() const { return directory_.path(); }
+    std::filesystem::path inbox() const { return directory() / "inbox"; }
 
     // `info.json` as stored, nothing when there is none, or why it cannot be read.
     Expected<std::optional<nlohmann::ordered_json>, std::string> read_info() const;
@@ -48,11 +46,12 @@ class Perch {
     std::optional<std::uint64_t> live_process() const;
 
     // Up and listening: marked ready by a process that still runs.
-    bool is_online() const;
+    FileResult<bool> is_online() const;
 
-    std::size_t pending_messages() const;
+    // The message files in the inbox; none when there is no inbox.
+    FileResult<std::size_t> pending_messages() const;
 
-    // Makes the directory and its inbox where missing; never touches messages already there.
+    // Makes the inbox where missing; never touches messages already there.
     Outcome prepare() const;
 
     // Empties the inbox and drops the ready marker: the perch starts over.
@@ -61,13 +60,42 @@ class Perch {
     // Marks the perch ready, then records who listens there: the fields of `record` are set, any
     // other field of the record already there stays. A record that cannot be read is left as it is
     // and the perch is not marked; a marker made here goes again when the record cannot be written.
-    // An error names the file that failed and why.
-    Expected<Done, std::string> go_online(const PerchRecord& record) const;
+    // Says whether this call made the marker; an error names the file that failed and why.
+    enum class Marker { made, already_there };
+    Expected<Marker, std::string> go_online(const PerchRecord& record) const;
 
     Outcome clear_ready() const;
 
+    // The perch for this process's listener alone, for as long as the returned lock stays open (or
+    // the process runs): nothing when another listener holds it.
+    FileResult<std::optional<platform::File>> claim_for_listener() const;
+
   private:
-    std::filesystem::path directory_;
+    platform::Directory directory_;
+};
+
+// Where a perch is: a path relative to the vantery, reached through no link.
+class Perch {
+  public:
+    Perch(std::filesystem::path vantery, std::filesystem::path place)
+        : vantery_(std::move(vantery))
+        , place_(std::move(place)) {}
+
+    std::filesystem::path directory() const { return vantery_ / place_; }
+
+    // The perch's directory; with make_if_missing, made where missing with every directory on the way.
+    FileResult<OpenPerch> open(platform::Creation creation) const;
+
+    // What stands where the perch's directory belongs.
+    FileResult<platform::EntryType> kind() const;
+
+    // The directory that holds the perch's own, and the perch's name in it.
+    FileResult<platform::Directory> open_parent(platform::Creation creation) const;
+    std::filesystem::path name() const { return place_.filename(); }
+
+  private:
+    std::filesystem::path vantery_;
+    std::filesystem::path place_;
 };
 
 Perch perch_of(const Locations& locations, std::string_view id);
@@ -82,7 +110,13 @@ struct NamedPerch {
     Perch perch;
 };
 
-// The perches directly under the vantery (directories holding an `info.json`), in order of id.
-std::vector<NamedPerch> vantery_perches(const Locations& locations);
+struct Perches {
+    std::vector<NamedPerch> perches;   // in order of id
+    std::vector<FileError> unreadable; // directories in the vantery that could not be looked into
+};
+
+// The perches directly under the vantery: directories, not links, holding an `info.json`. No vantery
+// is no perch; a vantery that cannot be read is an error.
+FileResult<Perches> vantery_perches(const Locations& locations);
 
 } // namespace vant::tool

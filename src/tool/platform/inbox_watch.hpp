@@ -11,6 +11,43 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
+
+namespace vant::tool::platform {
+
+// Why a watch cannot go on, or start, where the system's own error would mislead.
+enum class WatchProblem {
+    inbox_gone = 1,    // the inbox was removed or moved away: what lands in a new one would go unheard
+    instances_used_up, // the user's inotify instances are all taken, though descriptors are left
+    watches_used_up,   // the user's inotify watches are all taken
+};
+
+inline const std::error_category& watch_problem_category() {
+    static const struct : std::error_category {
+        const char* name() const noexcept override { return "vant inbox watch"; }
+        std::string message(int problem) const override {
+            switch (static_cast<WatchProblem>(problem)) {
+            case WatchProblem::inbox_gone:
+                return "the inbox was removed or moved away";
+            case WatchProblem::instances_used_up:
+                return "this user's inotify instances are all in use (see fs.inotify.max_user_instances)";
+            case WatchProblem::watches_used_up:
+                return "this user's inotify watches are all in use (see fs.inotify.max_user_watches)";
+            }
+            return "unknown problem";
+        }
+    } category;
+    return category;
+}
+
+inline std::error_code make_error_code(WatchProblem problem) {
+    return {static_cast<int>(problem), watch_problem_category()};
+}
+
+} // namespace vant::tool::platform
+
+template <>
+struct std::is_error_code_enum<vant::tool::platform::WatchProblem> : std::true_type {};
 
 namespace vant::tool::platform {
 
@@ -26,7 +63,9 @@ class InboxWatch {
     ~InboxWatch();
 
     // The file name of the next message that arrives, or nothing when the deadline passes first.
-    // Without a deadline it waits until a message arrives.
+    // Without a deadline it waits until a message arrives. When the platform drops changes because
+    // too many came at once, the inbox is read again, so no message goes unreported; when the inbox
+    // itself goes, the watch ends with WatchProblem::inbox_gone.
     Expected<std::optional<std::string>, std::error_code> next_arrival(Deadline deadline);
 
   private:

@@ -24,6 +24,10 @@ ProcessId parent_process_id();
 // platform's range, as a stale or hand-written record may hold) answer false.
 bool is_process_alive(std::uint64_t id);
 
+// A write beyond the file-size limit (`ulimit -f`) fails with an error the tool reports, instead of
+// ending the process without a word (SIGXFSZ) and leaving a half-written file behind.
+void let_oversized_writes_fail();
+
 // The running executable's path, or an empty path when the platform cannot tell.
 std::filesystem::path current_executable();
 

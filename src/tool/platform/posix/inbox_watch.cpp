@@ -1,13 +1,16 @@
 #include "tool/platform/inbox_watch.hpp"
 
 #include "support/posix/handle.hpp"
+#include "tool/platform/directory.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <fcntl.h>
 #include <poll.h>
+#include <set>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -33,22 +36,97 @@ bool names_a_message(std::string_view name) {
     return !name.empty() && name.front() != '.';
 }
 
+// The names in a directory now.
+Expected<std::set<std::string>, std::error_code> names_in(const std::filesystem::path& path) {
+    const auto directory = Directory::open(path, Creation::open_existing);
+    if (!directory) {
+        return Unexpected(directory.error());
+    }
+    const auto entries = directory->entries();
+    if (!entries) {
+        return Unexpected(entries.error());
+    }
+    std::set<std::string> names;
+    for (const auto& entry : *entries) {
+        names.insert(entry.name.native());
+    }
+    return names;
+}
+
+// inotify says "too many open files" also when the user's inotify instances are used up, and "no
+// space left on device" when the watches are: say which limit it is.
+std::error_code watch_error(int error) {
+    if (error == EMFILE && FileDescriptor(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)).is_open()) {
+        return WatchProblem::instances_used_up;
+    }
+    if (error == ENOSPC) {
+        return WatchProblem::watches_used_up;
+    }
+    return {error, std::generic_category()};
+}
+
+// Changes of names in the inbox, and of the inbox itself. A message is done when the file written in
+// place is closed, or when it is renamed there.
+constexpr std::uint32_t watched_changes = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
+                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+constexpr std::uint32_t inbox_ended = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+
 } // namespace
 
 struct InboxWatch::State {
+    std::filesystem::path inbox;
     FileDescriptor descriptor;
+    std::set<std::string> present; // names in the inbox as far as we know, for a rescan to compare
     std::deque<std::string> arrivals;
+    bool inbox_gone = false;
+
+    void arrived(std::string name) {
+        if (names_a_message(name)) {
+            arrivals.push_back(name);
+        }
+        present.insert(std::move(name));
+    }
+
+    // After an overflow the system has dropped changes: what is there now and was not before has
+    // arrived.
+    Expected<Done, std::error_code> rescan() {
+        auto now = names_in(inbox);
+        if (!now) {
+            return Unexpected(now.error());
+        }
+        for (const std::string& name : *now) {
+            if (!present.contains(name)) {
+                arrived(name);
+            }
+        }
+        present = std::move(*now);
+        return Done{};
+    }
+
+    Expected<Done, std::error_code> take(const inotify_event& event) {
+        if ((event.mask & IN_Q_OVERFLOW) != 0) {
+            return rescan();
+        }
+        if ((event.mask & inbox_ended) != 0) {
+            inbox_gone = true;
+        } else if (event.len > 0 && (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0) {
+            arrived(event.name);
+        } else if (event.len > 0 && (event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+            present.erase(event.name);
+        }
+        return Done{};
+    }
 
     Expected<Done, std::error_code> read_events() {
-        alignas(inotify_event) std::array<char, 16 * 1024> buffer{};
+        alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
         const auto length = ::read(descriptor.get(), buffer.data(), buffer.size());
         if (length < 0 && errno != EAGAIN && errno != EINTR) {
             return Unexpected(last_error());
         }
         for (auto offset = 0L; offset < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
-            if (event->len > 0 && names_a_message(event->name)) {
-                arrivals.emplace_back(event->name);
+            if (auto taken = take(*event); !taken) {
+                return taken;
             }
             offset += static_cast<long>(sizeof(inotify_event) + event->len);
         }
@@ -64,16 +142,29 @@ InboxWatch::~InboxWatch() = default;
 
 Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::path& inbox) {
     auto state = std::make_unique<State>();
+    state->inbox = inbox;
     state->descriptor = FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-    if (!state->descriptor.is_open() ||
-        ::inotify_add_watch(state->descriptor.get(), inbox.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
-        return Unexpected(last_error());
+    if (!state->descriptor.is_open()) {
+        return Unexpected(watch_error(errno));
     }
+    if (::inotify_add_watch(state->descriptor.get(), inbox.c_str(), watched_changes) < 0) {
+        return Unexpected(watch_error(errno));
+    }
+    // Watching starts before the names present are read, so a message that lands in between is
+    // reported by its change; what the rescan of an overflow finds beyond these names has arrived.
+    auto present = names_in(inbox);
+    if (!present) {
+        return Unexpected(present.error());
+    }
+    state->present = std::move(*present);
     return InboxWatch(std::move(state));
 }
 
 Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(Deadline deadline) {
     while (state_->arrivals.empty()) {
+        if (state_->inbox_gone) {
+            return Unexpected(std::error_code(WatchProblem::inbox_gone));
+        }
         pollfd watched{state_->descriptor.get(), POLLIN, 0};
         const int ready = ::poll(&watched, 1, milliseconds_until(deadline));
         if (ready < 0 && errno != EINTR) {

@@ -28,6 +28,10 @@ bool is_process_alive(std::uint64_t id) {
     return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
+void let_oversized_writes_fail() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 std::filesystem::path current_executable() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);

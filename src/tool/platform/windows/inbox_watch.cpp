@@ -51,23 +51,21 @@ Expected<std::set<std::wstring>, std::error_code> names_in(const std::filesystem
 // lost and only the overflow is reported, and the whole directory is read again.
 constexpr DWORD change_buffer_size = 64 * 1024;
 
-} // namespace
-
-struct InboxWatch::State {
-    std::filesystem::path inbox;
+// The changes of names in one directory, read in the background: `ready` is signalled when a read has
+// ended, with changes or with an overflow.
+struct ChangeReader {
     Handle directory;
-    Handle changes_ready;
+    Handle ready;
+    DWORD filter = 0;
     OVERLAPPED request{};
     std::vector<DWORD> changes = std::vector<DWORD>(change_buffer_size / sizeof(DWORD));
     bool reading = false;
-    std::set<std::wstring> present; // names in the inbox as far as we know, for a rescan to compare
-    std::deque<std::string> arrivals;
 
-    State() = default;
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
+    ChangeReader() = default;
+    ChangeReader(const ChangeReader&) = delete;
+    ChangeReader& operator=(const ChangeReader&) = delete;
     // The system writes into `changes` until a pending read is cancelled and has ended.
-    ~State() {
+    ~ChangeReader() {
         if (reading) {
             CancelIoEx(directory.get(), &request);
             DWORD ignored = 0;
@@ -75,17 +73,78 @@ struct InboxWatch::State {
         }
     }
 
-    Expected<Done, std::error_code> read_changes() {
+    Expected<Done, std::error_code> open(const std::filesystem::path& path, DWORD watched) {
+        directory = Handle(CreateFileW(
+            path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+        // Each failure is reported before the next call: a call that succeeds may clear the error.
+        if (!directory.is_open()) {
+            return Unexpected(last_error());
+        }
+        ready = Handle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!ready.is_open()) {
+            return Unexpected(last_error());
+        }
+        filter = watched;
+        return read();
+    }
+
+    Expected<Done, std::error_code> read() {
         request = OVERLAPPED{};
-        request.hEvent = changes_ready.get();
-        ResetEvent(changes_ready.get());
-        if (!ReadDirectoryChangesW(directory.get(), changes.data(), change_buffer_size, FALSE,
-                                   FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &request, nullptr)) {
+        request.hEvent = ready.get();
+        ResetEvent(ready.get());
+        if (!ReadDirectoryChangesW(directory.get(), changes.data(), change_buffer_size, FALSE, filter,
+                                   nullptr, &request, nullptr)) {
             return Unexpected(last_error());
         }
         reading = true;
         return Done{};
     }
+
+    // Takes each change of the read that has ended; nothing is taken after an overflow, which the
+    // caller learns as `false`. Changes that come meanwhile wait in the system's buffer for the next read.
+    template <class Take>
+    Expected<bool, std::error_code> take(Take&& take_change) {
+        reading = false;
+        DWORD length = 0;
+        if (!GetOverlappedResult(directory.get(), &request, &length, FALSE) &&
+            GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
+            return Unexpected(last_error());
+        }
+        const auto* bytes = reinterpret_cast<const std::byte*>(changes.data());
+        for (DWORD offset = 0; offset + sizeof(FILE_NOTIFY_INFORMATION) <= length;) {
+            const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(bytes + offset);
+            take_change(change->Action,
+                        std::wstring(change->FileName, change->FileNameLength / sizeof(wchar_t)));
+            if (change->NextEntryOffset == 0) {
+                break;
+            }
+            offset += change->NextEntryOffset;
+        }
+        return length != 0;
+    }
+};
+
+// Whether the two handles are on the same file.
+bool same_file(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+} // namespace
+
+// The inbox is watched for its messages, and the perch around it for the inbox itself: a directory
+// open here can still be moved away or removed, and what lands in a new inbox would go unheard.
+struct InboxWatch::State {
+    std::filesystem::path inbox;
+    ChangeReader inbox_changes;
+    ChangeReader perch_changes;
+    std::set<std::wstring> present; // names in the inbox as far as we know, for a rescan to compare
+    std::deque<std::string> arrivals;
+    bool inbox_gone = false;
 
     void arrived(std::wstring name) {
         if (names_a_message(name)) {
@@ -108,39 +167,44 @@ struct InboxWatch::State {
         return Done{};
     }
 
-    void take(const std::byte* bytes, DWORD length) {
-        for (DWORD offset = 0; offset + sizeof(FILE_NOTIFY_INFORMATION) <= length;) {
-            const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(bytes + offset);
-            std::wstring name(change->FileName, change->FileNameLength / sizeof(wchar_t));
-            if (change->Action == FILE_ACTION_ADDED || change->Action == FILE_ACTION_RENAMED_NEW_NAME) {
+    Expected<Done, std::error_code> take_inbox_changes() {
+        const auto taken = inbox_changes.take([&](DWORD action, std::wstring name) {
+            if (action == FILE_ACTION_ADDED || action == FILE_ACTION_RENAMED_NEW_NAME) {
                 arrived(std::move(name));
-            } else if (change->Action == FILE_ACTION_REMOVED ||
-                       change->Action == FILE_ACTION_RENAMED_OLD_NAME) {
+            } else if (action == FILE_ACTION_REMOVED || action == FILE_ACTION_RENAMED_OLD_NAME) {
                 present.erase(name);
             }
-            if (change->NextEntryOffset == 0) {
-                return;
-            }
-            offset += change->NextEntryOffset;
+        });
+        if (!taken) {
+            return Unexpected(taken.error());
         }
-    }
-
-    // Changes that come while these are taken wait in the system's buffer for the next read.
-    Expected<Done, std::error_code> take_changes() {
-        reading = false;
-        DWORD length = 0;
-        if (!GetOverlappedResult(directory.get(), &request, &length, FALSE) &&
-            GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
-            return Unexpected(last_error());
-        }
-        if (length == 0) {
+        if (!*taken) {
             if (auto scanned = rescan(); !scanned) {
                 return scanned;
             }
-        } else {
-            take(reinterpret_cast<const std::byte*>(changes.data()), length);
         }
-        return read_changes();
+        return inbox_changes.read();
+    }
+
+    Expected<Done, std::error_code> take_perch_changes() {
+        const auto name = inbox.filename().native();
+        const auto taken = perch_changes.take([&](DWORD action, const std::wstring& changed) {
+            if ((action == FILE_ACTION_REMOVED || action == FILE_ACTION_RENAMED_OLD_NAME) &&
+                changed == name) {
+                inbox_gone = true;
+            }
+        });
+        if (!taken) {
+            return Unexpected(taken.error());
+        }
+        // After an overflow, the inbox's name is asked whether it still leads to the directory watched.
+        if (!*taken) {
+            const Handle now(CreateFileW(inbox.c_str(), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            inbox_gone = inbox_gone || !now.is_open() || !same_file(now.get(), inbox_changes.directory.get());
+        }
+        return perch_changes.read();
     }
 };
 
@@ -153,19 +217,13 @@ InboxWatch::~InboxWatch() = default;
 Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::path& inbox) {
     auto state = std::make_unique<State>();
     state->inbox = inbox;
-    state->directory = Handle(CreateFileW(
-        inbox.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
-    if (!state->directory.is_open()) {
-        return Unexpected(last_error());
-    }
-    state->changes_ready = Handle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!state->changes_ready.is_open()) {
-        return Unexpected(last_error());
-    }
     // Watching starts before the names present are read, so a message that lands in between is
     // reported by its change; what the rescan of an overflow finds beyond these names has arrived.
-    if (auto reading = state->read_changes(); !reading) {
+    if (auto reading = state->inbox_changes.open(inbox, FILE_NOTIFY_CHANGE_FILE_NAME); !reading) {
+        return Unexpected(reading.error());
+    }
+    if (auto reading = state->perch_changes.open(inbox.parent_path(), FILE_NOTIFY_CHANGE_DIR_NAME);
+        !reading) {
         return Unexpected(reading.error());
     }
     auto present = names_in(inbox);
@@ -178,12 +236,18 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
 
 Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(Deadline deadline) {
     while (state_->arrivals.empty()) {
-        const DWORD waited = WaitForSingleObject(state_->changes_ready.get(), milliseconds_until(deadline));
+        if (state_->inbox_gone) {
+            return Unexpected(std::error_code(WatchProblem::inbox_gone));
+        }
+        const HANDLE ready[] = {state_->inbox_changes.ready.get(), state_->perch_changes.ready.get()};
+        const DWORD waited = WaitForMultipleObjects(2, ready, FALSE, milliseconds_until(deadline));
         if (waited == WAIT_FAILED) {
             return Unexpected(last_error());
         }
-        if (waited == WAIT_OBJECT_0) {
-            if (auto taken = state_->take_changes(); !taken) {
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_OBJECT_0 + 1) {
+            auto taken =
+                waited == WAIT_OBJECT_0 ? state_->take_inbox_changes() : state_->take_perch_changes();
+            if (!taken) {
                 return Unexpected(taken.error());
             }
         } else if (deadline && std::chrono::steady_clock::now() >= *deadline) {

@@ -58,6 +58,9 @@ bool is_process_alive(std::uint64_t id) {
     return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
+// Windows has no signal for it: such a write fails by itself.
+void let_oversized_writes_fail() {}
+
 std::filesystem::path current_executable() {
     const auto path = windows::whole_copied_text(
         [](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); }, longest_path);
