@@ -1,16 +1,14 @@
 #include "tool/platform/inbox_watch.hpp"
 
 #include "support/posix/handle.hpp"
-#include "tool/platform/directory.hpp"
+#include "tool/platform/inbox_names.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <deque>
 #include <fcntl.h>
 #include <poll.h>
-#include <set>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -29,28 +27,6 @@ int milliseconds_until(InboxWatch::Deadline deadline) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
-}
-
-// Writers finish a message under a hidden name and then rename it; only the final name counts.
-bool names_a_message(std::string_view name) {
-    return !name.empty() && name.front() != '.';
-}
-
-// The names in a directory now.
-Expected<std::set<std::string>, std::error_code> names_in(const std::filesystem::path& path) {
-    const auto directory = Directory::open(path, Creation::open_existing);
-    if (!directory) {
-        return Unexpected(directory.error());
-    }
-    const auto entries = directory->entries();
-    if (!entries) {
-        return Unexpected(entries.error());
-    }
-    std::set<std::string> names;
-    for (const auto& entry : *entries) {
-        names.insert(entry.name.native());
-    }
-    return names;
 }
 
 // inotify says "too many open files" also when the user's inotify instances are used up, and "no
@@ -74,45 +50,20 @@ constexpr std::uint32_t inbox_ended = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED
 } // namespace
 
 struct InboxWatch::State {
-    std::filesystem::path inbox;
     FileDescriptor descriptor;
-    std::set<std::string> present; // names in the inbox as far as we know, for a rescan to compare
-    std::deque<std::string> arrivals;
+    InboxNames names;
     bool inbox_gone = false;
-
-    void arrived(std::string name) {
-        if (names_a_message(name)) {
-            arrivals.push_back(name);
-        }
-        present.insert(std::move(name));
-    }
-
-    // After an overflow the system has dropped changes: what is there now and was not before has
-    // arrived.
-    Expected<Done, std::error_code> rescan() {
-        auto now = names_in(inbox);
-        if (!now) {
-            return Unexpected(now.error());
-        }
-        for (const std::string& name : *now) {
-            if (!present.contains(name)) {
-                arrived(name);
-            }
-        }
-        present = std::move(*now);
-        return Done{};
-    }
 
     Expected<Done, std::error_code> take(const inotify_event& event) {
         if ((event.mask & IN_Q_OVERFLOW) != 0) {
-            return rescan();
+            return names.rescan();
         }
         if ((event.mask & inbox_ended) != 0) {
             inbox_gone = true;
         } else if (event.len > 0 && (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0) {
-            arrived(event.name);
+            names.arrived(event.name);
         } else if (event.len > 0 && (event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
-            present.erase(event.name);
+            names.left(event.name);
         }
         return Done{};
     }
@@ -141,27 +92,24 @@ InboxWatch& InboxWatch::operator=(InboxWatch&&) noexcept = default;
 InboxWatch::~InboxWatch() = default;
 
 Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::path& inbox) {
-    auto state = std::make_unique<State>();
-    state->inbox = inbox;
-    state->descriptor = FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-    if (!state->descriptor.is_open()) {
+    FileDescriptor descriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!descriptor.is_open()) {
         return Unexpected(watch_error(errno));
     }
-    if (::inotify_add_watch(state->descriptor.get(), inbox.c_str(), watched_changes) < 0) {
+    if (::inotify_add_watch(descriptor.get(), inbox.c_str(), watched_changes) < 0) {
         return Unexpected(watch_error(errno));
     }
     // Watching starts before the names present are read, so a message that lands in between is
     // reported by its change; what the rescan of an overflow finds beyond these names has arrived.
-    auto present = names_in(inbox);
-    if (!present) {
-        return Unexpected(present.error());
+    auto names = InboxNames::read(inbox);
+    if (!names) {
+        return Unexpected(names.error());
     }
-    state->present = std::move(*present);
-    return InboxWatch(std::move(state));
+    return InboxWatch(std::make_unique<State>(std::move(descriptor), std::move(*names)));
 }
 
 Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(Deadline deadline) {
-    while (state_->arrivals.empty()) {
+    while (!state_->names.has_arrivals()) {
         if (state_->inbox_gone) {
             return Unexpected(std::error_code(WatchProblem::inbox_gone));
         }
@@ -178,9 +126,7 @@ Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(D
             return std::optional<std::string>();
         }
     }
-    auto name = std::move(state_->arrivals.front());
-    state_->arrivals.pop_front();
-    return std::optional<std::string>(std::move(name));
+    return std::optional<std::string>(state_->names.take_arrival());
 }
 
 } // namespace vant::tool::platform

@@ -1,13 +1,12 @@
 #include "tool/platform/inbox_watch.hpp"
 
 #include "support/windows/handle.hpp"
-#include "support/windows/wide_text.hpp"
+#include "tool/platform/inbox_names.hpp"
 
 #include <windows.h>
 #include <algorithm>
 #include <cstddef>
-#include <deque>
-#include <set>
+#include <optional>
 #include <vector>
 
 namespace vant::tool::platform {
@@ -26,25 +25,6 @@ DWORD milliseconds_until(InboxWatch::Deadline deadline) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
     return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INFINITE - 1));
-}
-
-// Writers finish a message under a hidden name and then rename it; only the final name counts.
-bool names_a_message(std::wstring_view name) {
-    return !name.empty() && name.front() != L'.';
-}
-
-// The names in a directory now.
-Expected<std::set<std::wstring>, std::error_code> names_in(const std::filesystem::path& directory) {
-    std::error_code error;
-    std::set<std::wstring> names;
-    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-         entry.increment(error)) {
-        names.insert(entry->path().filename().native());
-    }
-    if (error) {
-        return Unexpected(error);
-    }
-    return names;
 }
 
 // The buffer that the system fills between our reads: when more changes come than it holds, they are
@@ -142,44 +122,22 @@ struct InboxWatch::State {
     std::filesystem::path inbox;
     ChangeReader inbox_changes;
     ChangeReader perch_changes;
-    std::set<std::wstring> present; // names in the inbox as far as we know, for a rescan to compare
-    std::deque<std::string> arrivals;
+    std::optional<InboxNames> names; // read once the changes are watched
     bool inbox_gone = false;
-
-    void arrived(std::wstring name) {
-        if (names_a_message(name)) {
-            arrivals.push_back(windows::utf8_from_wide(name));
-        }
-        present.insert(std::move(name));
-    }
-
-    Expected<Done, std::error_code> rescan() {
-        auto now = names_in(inbox);
-        if (!now) {
-            return Unexpected(now.error());
-        }
-        for (const std::wstring& name : *now) {
-            if (!present.contains(name)) {
-                arrived(name);
-            }
-        }
-        present = std::move(*now);
-        return Done{};
-    }
 
     Expected<Done, std::error_code> take_inbox_changes() {
         const auto taken = inbox_changes.take([&](DWORD action, std::wstring name) {
             if (action == FILE_ACTION_ADDED || action == FILE_ACTION_RENAMED_NEW_NAME) {
-                arrived(std::move(name));
+                names->arrived(std::move(name));
             } else if (action == FILE_ACTION_REMOVED || action == FILE_ACTION_RENAMED_OLD_NAME) {
-                present.erase(name);
+                names->left(name);
             }
         });
         if (!taken) {
             return Unexpected(taken.error());
         }
         if (!*taken) {
-            if (auto scanned = rescan(); !scanned) {
+            if (auto scanned = names->rescan(); !scanned) {
                 return scanned;
             }
         }
@@ -226,16 +184,16 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
         !reading) {
         return Unexpected(reading.error());
     }
-    auto present = names_in(inbox);
-    if (!present) {
-        return Unexpected(present.error());
+    auto names = InboxNames::read(inbox);
+    if (!names) {
+        return Unexpected(names.error());
     }
-    state->present = std::move(*present);
+    state->names = std::move(*names);
     return InboxWatch(std::move(state));
 }
 
 Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(Deadline deadline) {
-    while (state_->arrivals.empty()) {
+    while (!state_->names->has_arrivals()) {
         if (state_->inbox_gone) {
             return Unexpected(std::error_code(WatchProblem::inbox_gone));
         }
@@ -254,9 +212,7 @@ Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(D
             return std::optional<std::string>();
         }
     }
-    auto name = std::move(state_->arrivals.front());
-    state_->arrivals.pop_front();
-    return std::optional<std::string>(std::move(name));
+    return std::optional<std::string>(state_->names->take_arrival());
 }
 
 } // namespace vant::tool::platform
