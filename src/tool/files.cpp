@@ -1,11 +1,11 @@
 #include "tool/files.hpp"
 
+#include "support/decimal.hpp"
 #include "support/utf8.hpp"
 #include "tool/platform/process.hpp"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <optional>
 
 namespace vant::tool {
@@ -29,13 +29,7 @@ std::optional<std::uint64_t> staging_owner(const std::string& entry, const std::
     if (!entry.starts_with(prefix)) {
         return std::nullopt;
     }
-    const std::string_view digits = std::string_view(entry).substr(prefix.size());
-    std::uint64_t owner = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), owner);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        return std::nullopt;
-    }
-    return owner;
+    return decimal_number<std::uint64_t>(std::string_view(entry).substr(prefix.size()));
 }
 
 // What runs that were killed while writing left behind. Whatever fails here fails again, with its

@@ -1,10 +1,10 @@
 #include "harness/options.hpp"
 
 #include "harness/status_file.hpp"
+#include "support/decimal.hpp"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -14,19 +14,8 @@ namespace {
 
 using Problem = Unexpected<std::string>;
 
-// Decimal digits only: no sign, no blanks, no base prefix, nothing past the number's range.
-std::optional<std::uint64_t> decimal(std::string_view text) {
-    std::uint64_t number = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || text.front() == '-' || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return number;
-}
-
 Expected<std::size_t, std::string> thread_count(std::string_view source, std::string_view text) {
-    const std::optional<std::uint64_t> count = decimal(text);
+    const std::optional<std::uint64_t> count = decimal_number<std::uint64_t>(text);
     if (!count || *count == 0 || *count > std::numeric_limits<std::size_t>::max()) {
         return Problem(fmt::format("{} must be a number greater than 0, not '{}'", source, text));
     }
@@ -34,7 +23,7 @@ Expected<std::size_t, std::string> thread_count(std::string_view source, std::st
 }
 
 Expected<std::uint64_t, std::string> shuffle_seed(std::string_view source, std::string_view text) {
-    const std::optional<std::uint64_t> seed = decimal(text);
+    const std::optional<std::uint64_t> seed = decimal_number<std::uint64_t>(text);
     if (!seed) {
         return Problem(fmt::format("{} must be a number, not '{}'", source, text));
     }
@@ -44,9 +33,10 @@ Expected<std::uint64_t, std::string> shuffle_seed(std::string_view source, std::
 // "warn_ms,critical_ms", the warning no later than the critical mark.
 Expected<TimeThresholds, std::string> time_thresholds(std::string_view source, std::string_view text) {
     const std::size_t comma = text.find(',');
-    const std::optional<std::uint64_t> warn = decimal(text.substr(0, comma));
-    const std::optional<std::uint64_t> critical =
-        comma == std::string_view::npos ? std::nullopt : decimal(text.substr(comma + 1));
+    const std::optional<std::uint64_t> warn = decimal_number<std::uint64_t>(text.substr(0, comma));
+    const std::optional<std::uint64_t> critical = comma == std::string_view::npos
+                                                      ? std::nullopt
+                                                      : decimal_number<std::uint64_t>(text.substr(comma + 1));
     constexpr auto longest =
         static_cast<std::uint64_t>(std::numeric_limits<std::chrono::milliseconds::rep>::max());
     if (!warn || !critical || *warn > *critical || *critical > longest) {

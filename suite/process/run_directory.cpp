@@ -2,11 +2,11 @@
 
 #include "process/live_register.hpp"
 #include "process/private_directory.hpp"
+#include "support/decimal.hpp"
 #include "support/utf8.hpp"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <map>
 #include <mutex>
 
@@ -15,16 +15,6 @@ namespace vant::process {
 namespace {
 
 constexpr std::string_view name_prefix = "suite-";
-
-template <class Number>
-std::optional<Number> number_in(std::string_view text) {
-    Number number{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return number;
-}
 
 // Only a directory itself counts, not a link to one: removing what a link points at is never ours.
 bool is_real_directory(const std::filesystem::directory_entry& entry) {
@@ -118,8 +108,8 @@ std::optional<ProcessIdentity> owner_of_run_directory(std::string_view name) {
     if (dash == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto id = number_in<std::uint32_t>(name.substr(0, dash));
-    const auto start = number_in<std::uint64_t>(name.substr(dash + 1));
+    const auto id = decimal_number<std::uint32_t>(name.substr(0, dash));
+    const auto start = decimal_number<std::uint64_t>(name.substr(dash + 1));
     if (!id || !start) {
         return std::nullopt;
     }
