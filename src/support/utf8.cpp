@@ -204,6 +204,10 @@ std::string path_text(const std::filesystem::path& path) {
     return native_text(path.native());
 }
 
+std::string printable_path(const std::filesystem::path& path) {
+    return printable(path_text(path));
+}
+
 std::optional<std::filesystem::path> path_from_text(std::string_view text) {
     if (text.find('\0') != std::string_view::npos || !is_valid(text)) {
         return std::nullopt;

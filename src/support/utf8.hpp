@@ -19,6 +19,9 @@ std::string decode_lossy(std::string_view bytes);
 // or steer the terminal.
 std::string printable(std::string_view bytes);
 
+// A path as printable text, for a message.
+std::string printable_path(const std::filesystem::path& path);
+
 // Whether the bytes are UTF-8 text as they stand, with nothing to replace.
 bool is_valid(std::string_view bytes);
 

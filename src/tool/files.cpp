@@ -74,8 +74,12 @@ Expected<Done, std::error_code> write_whole(platform::File& file, std::string_vi
 
 } // namespace
 
+std::string located(const std::filesystem::path& path, std::string_view reason) {
+    return fmt::format("{}: {}", utf8::printable_path(path), reason);
+}
+
 std::string FileError::message() const {
-    return fmt::format("{}: {}", utf8::printable(utf8::path_text(path)), code.message());
+    return located(path, code.message());
 }
 
 FileResult<std::string> read_file(const std::filesystem::path& path, std::uintmax_t limit) {

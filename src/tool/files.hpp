@@ -15,12 +15,15 @@
 
 namespace vant::tool {
 
+// "<path>: <reason>", the path printable on one line whatever its name holds.
+std::string located(const std::filesystem::path& path, std::string_view reason);
+
 // What failed, and where.
 struct FileError {
     std::filesystem::path path;
     std::error_code code;
 
-    // "<path>: <reason>", the path printable on one line whatever its name holds.
+    // As `located` puts it.
     std::string message() const;
 };
 

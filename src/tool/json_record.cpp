@@ -19,14 +19,14 @@ Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const p
         if (text.error().code == std::errc::no_such_file_or_directory) {
             return std::optional<nlohmann::ordered_json>();
         }
-        return Unexpected(text.error().code.message());
+        return Unexpected(text.error().message());
     }
     auto record = read_json(*text);
     if (!record) {
-        return Unexpected(std::move(record).error());
+        return Unexpected(located(directory.path() / name, record.error()));
     }
     if (!record->is_object()) {
-        return Unexpected(std::string("not a JSON object"));
+        return Unexpected(located(directory.path() / name, "not a JSON object"));
     }
     return std::optional(std::move(*record));
 }

@@ -15,7 +15,7 @@
 namespace vant::tool {
 
 // The object of the record `name` in the directory, nothing when no file is there, or why the file
-// there cannot be read as one.
+// there cannot be read as one, the file named first.
 Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const platform::Directory& directory,
                                                                          const std::filesystem::path& name);
 

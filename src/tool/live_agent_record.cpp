@@ -45,10 +45,9 @@ Expected<LiveAgentRecord, std::string> LiveAgentRecord::hold(const Locations& lo
     if (!lock) {
         return failed(lock.error());
     }
-    const auto file = directory->path() / record_name;
     auto document = read_record(*directory, record_name);
     if (!document) {
-        return failed(fmt::format("{}: {}", utf8::printable(utf8::path_text(file)), document.error()));
+        return failed(document.error());
     }
     if (!*document) {
         return LiveAgentRecord(std::move(*directory), std::move(*lock),
@@ -56,7 +55,7 @@ Expected<LiveAgentRecord, std::string> LiveAgentRecord::hold(const Locations& lo
     }
     if (!holds_ids(**document)) {
         return Unexpected(fmt::format("the live-agent record {} is not a list of ids; left as it is",
-                                      utf8::printable(utf8::path_text(file))));
+                                      utf8::printable_path(directory->path() / record_name)));
     }
     return LiveAgentRecord(std::move(*directory), std::move(*lock), std::move(**document));
 }

@@ -79,8 +79,7 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
             if (info) {
                 print_to(stdout, "{}\n", *info ? (*info)->dump(2) : "{}");
             } else {
-                print_to(stderr, "vant list: cannot read {}: {}\n",
-                         utf8::printable(utf8::path_text(perch->directory() / "info.json")), info.error());
+                print_to(stderr, "vant list: cannot read {}\n", info.error());
             }
         } else {
             print_to(stdout, "{}:{}\n", tag, utf8::printable(id));

@@ -70,9 +70,9 @@ Expected<Done, std::string> move_legacy_psyche(const AgentPerches& perches) {
         return Done{};
     }
     const auto cannot_move = [&](const FileError& error) {
-        return Unexpected(fmt::format(
-            "cannot move {} into {}: {}", utf8::printable(utf8::path_text(perches.legacy_psyche.directory())),
-            utf8::printable(utf8::path_text(perches.psyche.directory())), error.message()));
+        return Unexpected(fmt::format("cannot move {} into {}: {}",
+                                      utf8::printable_path(perches.legacy_psyche.directory()),
+                                      utf8::printable_path(perches.psyche.directory()), error.message()));
     };
     const auto from = perches.legacy_psyche.open_parent(platform::Creation::open_existing);
     if (!from) {

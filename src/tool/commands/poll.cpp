@@ -137,9 +137,8 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
     }
     auto watch = platform::InboxWatch::open(perch->inbox());
     if (!watch) {
-        return failed(
-            fmt::format("cannot watch the inbox {}", utf8::printable(utf8::path_text(perch->inbox()))),
-            watch.error().message());
+        return failed(fmt::format("cannot watch the inbox {}", utf8::printable_path(perch->inbox())),
+                      watch.error().message());
     }
     if (auto online = perch->go_online(record); !online) {
         return failed("cannot bring the perch online", online.error());
@@ -149,9 +148,8 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
     for (;;) {
         auto arrival = watch->next_arrival(pulse_deadline(request.pulse_interval));
         if (!arrival) {
-            return failed(
-                fmt::format("stopped listening at {}", utf8::printable(utf8::path_text(perch->inbox()))),
-                arrival.error().message());
+            return failed(fmt::format("stopped listening at {}", utf8::printable_path(perch->inbox())),
+                          arrival.error().message());
         }
         if (!*arrival) {
             print_to(stdout, "PULSE_TRIGGER\n");

@@ -146,9 +146,7 @@ Outcome OpenPerch::reset() const {
 Expected<OpenPerch::Marker, std::string> OpenPerch::go_online(const PerchRecord& record) const {
     auto stored = read_record(directory_, info_name);
     if (!stored) {
-        return Unexpected(fmt::format("{}: {}; left as it is",
-                                      utf8::printable(utf8::path_text(directory() / info_name)),
-                                      stored.error()));
+        return Unexpected(fmt::format("{}; left as it is", stored.error()));
     }
     const auto marked = touch(directory_, ready_name);
     if (!marked) {
