@@ -123,12 +123,12 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
         if (!*claim) {
             return refuse_duplicate(id, perch->live_process());
         }
-        const auto online = perch->is_online();
-        if (!online) {
-            return failed("cannot read the perch", online.error().message());
+        const auto holder = perch->listener();
+        if (!holder) {
+            return failed("cannot read the perch", holder.error().message());
         }
-        if (const auto holder = *online ? perch->live_process() : std::nullopt; holder && *holder != own_id) {
-            return refuse_duplicate(id, holder);
+        if (*holder && **holder != own_id) {
+            return refuse_duplicate(id, *holder);
         }
     }
 

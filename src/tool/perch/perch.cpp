@@ -102,12 +102,20 @@ std::optional<std::uint64_t> OpenPerch::live_process() const {
     return id;
 }
 
-FileResult<bool> OpenPerch::is_online() const {
+FileResult<std::optional<std::uint64_t>> OpenPerch::listener() const {
     const auto type = directory_.type_of(ready_name);
     if (!type) {
         return Unexpected(FileError{directory() / ready_name, type.error()});
     }
-    return *type == EntryType::file && live_process().has_value();
+    return *type == EntryType::file ? live_process() : std::nullopt;
+}
+
+FileResult<bool> OpenPerch::is_online() const {
+    const auto found = listener();
+    if (!found) {
+        return Unexpected(found.error());
+    }
+    return found->has_value();
 }
 
 FileResult<std::size_t> OpenPerch::pending_messages() const {

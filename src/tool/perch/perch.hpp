@@ -45,6 +45,10 @@ class OpenPerch {
     // The process that the record names, when it names one that runs now.
     std::optional<std::uint64_t> live_process() const;
 
+    // The process listening here: the perch is marked ready and its record names a process that runs
+    // now. Nothing when the perch is not online.
+    FileResult<std::optional<std::uint64_t>> listener() const;
+
     // Up and listening: marked ready by a process that still runs.
     FileResult<bool> is_online() const;
 
