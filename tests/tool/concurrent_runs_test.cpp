@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::contains;
 
 constexpr int runs_at_once = 20;
 
@@ -74,10 +75,6 @@ class RunsAtOnce {
     std::vector<std::optional<process::RunResult>> results_;
     std::vector<std::thread> threads_;
 };
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -11,10 +11,7 @@ namespace vant::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testing::contains;
 
 // Every path the tool meets holds letters beyond ASCII: where it runs from, the home named in its
 // environment and the install directory named in the manifest. Windows reads a path given as plain

@@ -15,11 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::contains;
 using testing::put_file;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Every entry below the directory, links as themselves.
 std::vector<fs::path> everything_in(const fs::path& directory) {
