@@ -150,6 +150,25 @@ TEST(WriteFileAtomically, ReadersNeverSeeATornRecord) {
     EXPECT_GT(replaced, 0);
 }
 
+// A directory moved away while it is open, and another one made under its name: what is done through
+// the open directory happens in it, or (where the system can only act by name) not at all, never in
+// the one that took its name.
+TEST(MovedDirectory, ActsInItselfOrNotAtAll) {
+    testing::PrivateHome root;
+    put_file(root.path() / "perch" / "ready", "");
+    const auto directory = open_directory(root.path() / "perch");
+    fs::rename(root.path() / "perch", root.path() / "moved");
+    put_file(root.path() / "perch" / "ready", "the new perch's");
+
+    const auto removed = remove_file(directory, "ready");
+    const auto written = write_file_atomically(directory, "info.json", "record");
+
+    EXPECT_EQ(content_of(root.path() / "perch" / "ready"), "the new perch's");
+    EXPECT_FALSE(fs::exists(root.path() / "perch" / "info.json"));
+    EXPECT_EQ(fs::exists(root.path() / "moved" / "ready"), !removed);
+    EXPECT_EQ(content_of(root.path() / "moved" / "info.json"), written ? "record" : "<missing>");
+}
+
 #ifndef _WIN32
 // Below the root, a link stands where a directory or file belongs is refused by name, and nothing at
 // its target changes; the root itself may be reached through links.

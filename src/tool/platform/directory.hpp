@@ -10,6 +10,18 @@
 //   would stall an open for ever).
 // - A file or directory held open never stands in another process's way: on Windows others may still
 //   rename over it and remove it, as they can on POSIX.
+// - On Windows an entry is opened through its directory's handle, as itself, and removed or moved
+//   through its own handle. Once opened, the name the system has for it must be its directory's name
+//   and its own, and the directory must still be found by its name; to be removed or moved, the
+//   entry too. Otherwise it is refused: `FileProblem::symbolic_link` where its name leads elsewhere,
+//   `FileProblem::moved` where a name no longer leads to what was opened.
+// - Under wine, where the Windows build is tested, that check is what keeps these promises, and gaps
+//   remain: wine follows every link, even one opened as itself, and removes or moves by the name a
+//   handle was opened under, resolved through links then. So under wine a link below an open
+//   directory is refused even where it would be removed or moved (it and what it leads to stay); a
+//   link to a file is listed as a file and one that leads nowhere not at all; a directory moved away
+//   while open is refused from then on; and what is swapped in between the check and a removal or
+//   move is not caught.
 
 #include "support/expected.hpp"
 
@@ -28,6 +40,7 @@ namespace vant::tool::platform {
 enum class FileProblem {
     symbolic_link = 1,  // a link, which the tool does not follow there
     not_a_regular_file, // a FIFO, device or socket where a file belongs
+    moved,              // no longer under the name it was opened by (Windows)
 };
 
 inline const std::error_category& file_problem_category() {
@@ -39,6 +52,8 @@ inline const std::error_category& file_problem_category() {
                 return "a symbolic link, which vant does not follow here";
             case FileProblem::not_a_regular_file:
                 return "not a regular file";
+            case FileProblem::moved:
+                return "moved or replaced while vant had it open";
             }
             return "unknown problem";
         }
@@ -134,7 +149,7 @@ class Directory {
     Expected<Done, std::error_code> move(const std::filesystem::path& name, const Directory& to,
                                          const std::filesystem::path& to_name, Replacement replacement) const;
 
-    // Removes a file, or a link itself.
+    // Removes a file, or a link itself (under wine a link is refused: see the top).
     Expected<Done, std::error_code> remove(const std::filesystem::path& name) const;
     Expected<Done, std::error_code> remove_directory(const std::filesystem::path& name) const;
 

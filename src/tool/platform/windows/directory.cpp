@@ -1,8 +1,11 @@
 #include "tool/platform/directory.hpp"
 
 #include "support/windows/handle.hpp"
+#include "tool/platform/windows/entry_handles.hpp"
 
 #include <windows.h>
+#include <array>
+#include <cstddef>
 
 namespace vant::tool::platform {
 
@@ -10,29 +13,8 @@ namespace {
 
 using windows::Handle;
 
-// The errors the tool tells apart, in the system's portable terms; every other stays Win32's own.
-std::error_code error_of(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return std::make_error_code(std::errc::file_exists);
-    default:
-        return {static_cast<int>(error), std::system_category()};
-    }
-}
-
 std::error_code last_error() {
     return error_of(GetLastError());
-}
-
-Expected<Done, std::error_code> done_unless(bool failed) {
-    if (failed) {
-        return Unexpected(last_error());
-    }
-    return Done{};
 }
 
 EntryType type_of_attributes(DWORD attributes) {
@@ -40,6 +22,14 @@ EntryType type_of_attributes(DWORD attributes) {
         return EntryType::symbolic_link;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::directory : EntryType::file;
+}
+
+Expected<EntryType, std::error_code> type_of_open(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) {
+        return Unexpected(last_error());
+    }
+    return type_of_attributes(information.dwFileAttributes);
 }
 
 // Others may rename over the file and remove it while it is open here (see the header).
@@ -50,14 +40,14 @@ constexpr DWORD open_anything = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTI
 // The handle, once the open file shows it is a regular file. A reparse point (a link) is opened as
 // itself where the caller asked for that, and refused here.
 Expected<Handle, std::error_code> regular(Handle handle) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle.get(), &information)) {
-        return Unexpected(last_error());
+    const auto type = type_of_open(handle.get());
+    if (!type) {
+        return Unexpected(type.error());
     }
     if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
         return Unexpected(std::error_code(FileProblem::not_a_regular_file));
     }
-    switch (type_of_attributes(information.dwFileAttributes)) {
+    switch (*type) {
     case EntryType::symbolic_link:
         return Unexpected(std::error_code(FileProblem::symbolic_link));
     case EntryType::directory:
@@ -148,6 +138,7 @@ std::error_code File::close() {
 }
 
 struct Directory::State {
+    Handle handle;
     std::filesystem::path path;
 };
 
@@ -159,35 +150,56 @@ Directory::~Directory() = default;
 
 namespace {
 
-// A directory is named by its path here; a link standing in its place is refused by its attributes.
-Expected<Done, std::error_code> is_directory(const std::filesystem::path& path, bool link_allowed) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+// What a directory is opened for: reading its entries, and opening them through its handle.
+constexpr ACCESS_MASK directory_access =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+
+Expected<Handle, std::error_code> open_directory(const std::filesystem::path& path) {
+    Handle handle(CreateFileW(path.c_str(), directory_access, share_all, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.is_open()) {
         return Unexpected(last_error());
     }
-    if (!link_allowed && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return handle;
+}
+
+// The handle, once the open entry shows it is a directory itself, not a link to one.
+Expected<Handle, std::error_code> directory_itself(Expected<Handle, std::error_code> opened) {
+    if (!opened) {
+        return opened;
+    }
+    const auto type = type_of_open(opened->get());
+    if (!type) {
+        return Unexpected(type.error());
+    }
+    if (*type == EntryType::symbolic_link) {
         return Unexpected(std::error_code(FileProblem::symbolic_link));
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (*type != EntryType::directory) {
         return Unexpected(std::make_error_code(std::errc::not_a_directory));
     }
-    return Done{};
+    return opened;
 }
 
 } // namespace
 
+// Directories are made only where missing: most often they are there already.
 Expected<Directory, std::error_code> Directory::open(const std::filesystem::path& path, Creation creation) {
-    if (creation == Creation::make_if_missing) {
+    auto handle = open_directory(path);
+    if (!handle && handle.error() == std::errc::no_such_file_or_directory &&
+        creation == Creation::make_if_missing) {
         std::error_code error;
         std::filesystem::create_directories(path, error);
         if (error) {
             return Unexpected(error);
         }
+        handle = open_directory(path);
     }
-    if (auto checked = is_directory(path, true); !checked) {
+    auto checked = directory_itself(std::move(handle));
+    if (!checked) {
         return Unexpected(checked.error());
     }
-    return Directory(std::make_unique<State>(State{path}));
+    return Directory(std::make_unique<State>(State{std::move(*checked), path}));
 }
 
 const std::filesystem::path& Directory::path() const {
@@ -196,29 +208,29 @@ const std::filesystem::path& Directory::path() const {
 
 Expected<Directory, std::error_code> Directory::directory(const std::filesystem::path& name,
                                                           Creation creation) const {
-    auto path = state_->path / name;
-    if (creation == Creation::make_if_missing && !CreateDirectoryW(path.c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS) {
-        return Unexpected(last_error());
-    }
-    if (auto checked = is_directory(path, false); !checked) {
+    const HANDLE parent = state_->handle.get();
+    auto checked =
+        directory_itself(creation == Creation::make_if_missing
+                             ? open_or_make_entry(parent, name, directory_access, FILE_DIRECTORY_FILE)
+                             : open_entry(parent, name, {directory_access, FILE_OPEN, 0}));
+    if (!checked) {
         return Unexpected(checked.error());
     }
-    return Directory(std::make_unique<State>(State{std::move(path)}));
+    return Directory(std::make_unique<State>(State{std::move(*checked), state_->path / name}));
 }
 
 Expected<File, std::error_code> Directory::file(const std::filesystem::path& name,
                                                 FileOpening opening) const {
-    const DWORD access = opening == FileOpening::made_new ? GENERIC_WRITE : GENERIC_READ;
-    const DWORD disposition = opening == FileOpening::existing          ? OPEN_EXISTING
-                              : opening == FileOpening::made_if_missing ? OPEN_ALWAYS
-                                                                        : CREATE_NEW;
-    Handle handle(CreateFileW((state_->path / name).c_str(), access, share_all, nullptr, disposition,
-                              open_anything | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle.is_open()) {
-        return Unexpected(last_error());
+    const HANDLE parent = state_->handle.get();
+    // A directory opens too (but for a new file), so that the open entry can tell what stands there.
+    auto handle = opening == FileOpening::existing ? open_entry(parent, name, {GENERIC_READ, FILE_OPEN, 0})
+                  : opening == FileOpening::made_if_missing
+                      ? open_or_make_entry(parent, name, GENERIC_READ, FILE_NON_DIRECTORY_FILE)
+                      : open_entry(parent, name, {GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE});
+    if (!handle) {
+        return Unexpected(handle.error());
     }
-    auto checked = regular(std::move(handle));
+    auto checked = regular(std::move(*handle));
     if (!checked) {
         return Unexpected(checked.error());
     }
@@ -226,52 +238,81 @@ Expected<File, std::error_code> Directory::file(const std::filesystem::path& nam
 }
 
 Expected<EntryType, std::error_code> Directory::type_of(const std::filesystem::path& name) const {
-    const DWORD attributes = GetFileAttributesW((state_->path / name).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const auto error = last_error();
-        if (error == std::errc::no_such_file_or_directory) {
+    const auto entry = open_entry(state_->handle.get(), name, {FILE_READ_ATTRIBUTES, FILE_OPEN, 0});
+    if (!entry) {
+        if (entry.error() == std::errc::no_such_file_or_directory) {
             return EntryType::missing;
         }
-        return Unexpected(error);
+        if (entry.error() == FileProblem::symbolic_link) {
+            return EntryType::symbolic_link;
+        }
+        return Unexpected(entry.error());
     }
-    return type_of_attributes(attributes);
+    return type_of_open(entry->get());
 }
 
+// Read through the directory's own handle, from its start each time. The types are the ones the
+// directory lists: wine lists a link to a file as a file.
 Expected<std::vector<Entry>, std::error_code> Directory::entries() const {
-    WIN32_FIND_DATAW found{};
-    const auto pattern = state_->path / L"*";
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
-        return Unexpected(last_error());
-    }
-    const std::unique_ptr<void, BOOL (*)(HANDLE)> closing(search, FindClose);
     std::vector<Entry> entries;
-    do {
-        const std::wstring_view name(found.cFileName);
-        if (name != L"." && name != L"..") {
-            entries.push_back({std::filesystem::path(name), type_of_attributes(found.dwFileAttributes)});
+    alignas(FILE_FULL_DIR_INFO) std::array<std::byte, 16 * 1024> buffer{};
+    auto request = FileFullDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(state_->handle.get(), request, buffer.data(),
+                                        static_cast<DWORD>(buffer.size()))) {
+        request = FileFullDirectoryInfo;
+        for (std::size_t offset = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer.data() + offset);
+            const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") {
+                entries.push_back({std::filesystem::path(name), type_of_attributes(entry->FileAttributes)});
+            }
+            if (entry->NextEntryOffset == 0) {
+                break;
+            }
+            offset += entry->NextEntryOffset;
         }
-    } while (FindNextFileW(search, &found));
+    }
     if (GetLastError() != ERROR_NO_MORE_FILES) {
         return Unexpected(last_error());
     }
     return entries;
 }
 
+// The entry moves as itself, through its own handle: a link moves, not what it leads to.
 Expected<Done, std::error_code> Directory::move(const std::filesystem::path& name, const Directory& to,
                                                 const std::filesystem::path& to_name,
                                                 Replacement replacement) const {
-    const DWORD flags = replacement == Replacement::allowed ? MOVEFILE_REPLACE_EXISTING : 0;
-    return done_unless(!MoveFileExW((state_->path / name).c_str(), (to.path() / to_name).c_str(), flags));
+    const auto entry = open_entry(state_->handle.get(), name, {DELETE, FILE_OPEN, 0});
+    if (!entry) {
+        return Unexpected(entry.error());
+    }
+    return move_open_entry(entry->get(), to.state_->handle.get(), to_name,
+                           replacement == Replacement::allowed);
 }
 
+// Removed through its own handle, opened as itself: a link to a directory goes as a link, and what
+// it leads to stays.
 Expected<Done, std::error_code> Directory::remove(const std::filesystem::path& name) const {
-    return done_unless(!DeleteFileW((state_->path / name).c_str()));
+    const auto entry = open_entry(state_->handle.get(), name, {DELETE, FILE_OPEN, 0});
+    if (!entry) {
+        return Unexpected(entry.error());
+    }
+    const auto type = type_of_open(entry->get());
+    if (!type) {
+        return Unexpected(type.error());
+    }
+    if (*type == EntryType::directory) {
+        return Unexpected(std::make_error_code(std::errc::is_a_directory));
+    }
+    return remove_open_entry(entry->get());
 }
 
 Expected<Done, std::error_code> Directory::remove_directory(const std::filesystem::path& name) const {
-    return done_unless(!RemoveDirectoryW((state_->path / name).c_str()));
+    const auto entry = directory_itself(open_entry(state_->handle.get(), name, {DELETE, FILE_OPEN, 0}));
+    if (!entry) {
+        return Unexpected(entry.error());
+    }
+    return remove_open_entry(entry->get());
 }
 
 } // namespace vant::tool::platform

@@ -15,6 +15,7 @@ namespace {
 
 using windows::Handle;
 using windows::last_error;
+using windows::same_file;
 
 // WaitForSingleObject takes a DWORD of milliseconds, INFINITE excluded; a far deadline is waited for
 // in several steps.
@@ -104,15 +105,6 @@ struct ChangeReader {
         return length != 0;
     }
 };
-
-// Whether the two handles are on the same file.
-bool same_file(HANDLE a, HANDLE b) {
-    BY_HANDLE_FILE_INFORMATION first{};
-    BY_HANDLE_FILE_INFORMATION second{};
-    return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
-}
 
 } // namespace
 
