@@ -1,15 +1,15 @@
 #pragma once
 
-// A run's time limit, the same on every platform: the child must end by the limit, and so must
-// whatever it started that holds its output open. Past it, the child and all it started are killed.
+// A run's time limit: the child must end by the limit, and so must whatever it started that holds its
+// output open. Past it, the child and all it started are ended.
 
 #include "process/capture.hpp"
+#include "process/child.hpp"
 #include "process/command.hpp"
 #include "support/expected.hpp"
 
 #include <chrono>
 #include <future>
-#include <string>
 #include <system_error>
 
 namespace vant::process {
@@ -19,12 +19,11 @@ struct LimitOutcome {
     bool timed_out = false; // the child, or something it started, did
 };
 
-// Waits for `child` (a platform's started child: `wait_until` and `kill_all`) until the command's time
-// limit, when it has one; `output` and `errors` are the readers of its two streams.
-template <class Child>
-Expected<LimitOutcome, std::error_code> wait_within_limit(Child& child, const Command& command,
-                                                          const std::future<Capture>& output,
-                                                          const std::future<Capture>& errors) {
+// Waits for the child until the command's time limit, when it has one; `output` and `errors` are the
+// readers of its two streams.
+inline Expected<LimitOutcome, std::error_code> wait_within_limit(const Child& child, const Command& command,
+                                                                 const std::future<Capture>& output,
+                                                                 const std::future<Capture>& errors) {
     const auto& limit = command.time_limit();
     if (!limit) {
         return LimitOutcome{};
@@ -40,7 +39,7 @@ Expected<LimitOutcome, std::error_code> wait_within_limit(Child& child, const Co
     const bool killed = !*ended;
     const bool timed_out = killed || !finished_by(output) || !finished_by(errors);
     if (timed_out) {
-        child.kill_all();
+        child.end_all();
     }
     return LimitOutcome{killed, timed_out};
 }

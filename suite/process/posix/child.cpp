@@ -1,10 +1,13 @@
-#include "process/posix/child.hpp"
+#include "process/child.hpp"
 
+#include "process/live_register.hpp"
+#include "process/posix/pipe.hpp"
 #include "support/posix/handle.hpp"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,11 +20,32 @@
 
 extern char** environ;
 
-namespace vant::process::posix {
-namespace {
+namespace vant::process {
 
 using vant::posix::FileDescriptor;
 using vant::posix::last_error;
+
+// The child leads a process group of its own, so that one kill reaches everything it started. Our
+// ends of its pipes live here, and with them the pipe that stops the readers: a reader watches both.
+struct Child::State {
+    pid_t id = 0;
+    bool reaped = false;
+    FileDescriptor input;
+    FileDescriptor output;
+    FileDescriptor error;
+    posix::Pipe stop;
+    std::optional<Registration> registration;
+
+    void end_all() const { ::kill(-id, SIGKILL); }
+
+    void stop_readers() const {
+        const char stop_mark = 1;
+        while (::write(stop.write_end.get(), &stop_mark, 1) < 0 && errno == EINTR) {
+        }
+    }
+};
+
+namespace {
 
 // Our environment without the command's variables left out, and with those it sets on top. Nobody
 // changes our own environment while tests run, so reading it from several threads at once is safe.
@@ -62,6 +86,13 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// The descriptors that become the child's standard input, output and error.
+struct Streams {
+    int input;
+    int output;
+    int error;
+};
+
 class SpawnSettings {
   public:
     SpawnSettings() {
@@ -78,7 +109,7 @@ class SpawnSettings {
     // The streams become 0, 1 and 2; every other descriptor of ours is close-on-exec. The child
     // leads a new process group, starts with no signal blocked, and takes SIGPIPE's default action
     // even when we ignore it.
-    int prepare(const Child::Streams& streams) {
+    int prepare(const Streams& streams) {
         sigset_t none;
         sigemptyset(&none);
         sigset_t defaults;
@@ -116,10 +147,21 @@ int open_process_descriptor(pid_t id) {
 // posix_spawn rather than fork and exec: it is safe in a process with many threads, and it reports a
 // failed exec (a missing or non-executable program) as its own error instead of a child that exits
 // 127.
-Expected<Child, std::error_code> Child::spawn(const Command& command, const Streams& streams,
-                                              std::function<void()> also_on_interrupt) {
+Expected<Child, std::error_code> Child::start(const Command& command) {
+    auto state = std::make_shared<State>();
+    auto stop = posix::open_pipe();
+    auto input = posix::open_pipe();
+    auto output = posix::open_pipe();
+    auto error = posix::open_pipe();
+    for (const auto* pipe : {&stop, &input, &output, &error}) {
+        if (!*pipe) {
+            return Unexpected(pipe->error());
+        }
+    }
     SpawnSettings settings;
-    if (const int failure = settings.prepare(streams); failure != 0) {
+    if (const int failure =
+            settings.prepare({input->read_end.get(), output->write_end.get(), error->write_end.get()});
+        failure != 0) {
         return Unexpected(std::error_code(failure, std::generic_category()));
     }
     std::vector<std::string> arguments = child_arguments(command);
@@ -128,35 +170,46 @@ Expected<Child, std::error_code> Child::spawn(const Command& command, const Stre
     if (!start) {
         return Unexpected(start.error());
     }
-    pid_t id = 0;
-    const int failure = posix_spawn(&id, command.program().c_str(), settings.actions(), settings.attributes(),
-                                    c_strings(arguments).data(), c_strings(environment).data());
+    const int failure =
+        posix_spawn(&state->id, command.program().c_str(), settings.actions(), settings.attributes(),
+                    c_strings(arguments).data(), c_strings(environment).data());
     if (failure != 0) {
         return Unexpected(std::error_code(failure, std::generic_category()));
     }
-    auto registration = std::move(start).value().started([id, also = std::move(also_on_interrupt)] {
-        ::kill(-id, SIGKILL);
-        also();
+    // The child's ends are the child's alone now; a reader sees the end of its stream only once every
+    // write end is closed.
+    state->input = std::move(input->write_end);
+    state->output = std::move(output->read_end);
+    state->error = std::move(error->read_end);
+    state->stop = std::move(*stop);
+    // A descendant that left the child's group may still hold the pipes: the readers are stopped too.
+    // The registration ends before the state does.
+    state->registration = std::move(start).value().started([ended = state.get()] {
+        ended->end_all();
+        ended->stop_readers();
     });
-    return Child(id, std::move(registration));
+    return Child(std::move(state));
 }
 
-Child::Child(Child&& other) noexcept
-    : id_(std::exchange(other.id_, 0))
-    , reaped_(other.reaped_)
-    , registration_(std::exchange(other.registration_, std::nullopt)) {}
-
 Child::~Child() {
-    if (id_ > 0 && !reaped_) {
-        kill_all();
-        reap();
+    if (!state_) {
+        return;
     }
+    if (!state_->reaped) {
+        end_all();
+        (void)reap();
+    }
+    stop_readers();
+}
+
+void Child::close_input() {
+    state_->input.close();
 }
 
 // A pidfd becomes readable when the process ends, so poll waits exactly until the end or the
 // deadline, with neither a sleep nor a signal handler.
 Expected<bool, std::error_code> Child::wait_until(std::chrono::steady_clock::time_point deadline) const {
-    const FileDescriptor process(open_process_descriptor(id_));
+    const FileDescriptor process(open_process_descriptor(state_->id));
     if (!process.is_open()) {
         return Unexpected(last_error());
     }
@@ -178,23 +231,29 @@ Expected<bool, std::error_code> Child::wait_until(std::chrono::steady_clock::tim
     }
 }
 
-void Child::kill_all() const {
-    ::kill(-id_, SIGKILL);
+void Child::end_all() const {
+    state_->end_all();
 }
 
+void Child::stop_readers() const {
+    state_->stop_readers();
+}
+
+// It leaves the live register once it has ended, while its id cannot yet name another process.
 Expected<int, std::error_code> Child::reap() {
+    State& state = *state_;
     // Whatever goes wrong, the child is no longer ours to kill or to wait for.
-    reaped_ = true;
+    state.reaped = true;
     siginfo_t ended{};
-    while (waitid(P_PID, static_cast<id_t>(id_), &ended, WEXITED | WNOWAIT) < 0) {
+    while (waitid(P_PID, static_cast<id_t>(state.id), &ended, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR) {
-            registration_.reset();
+            state.registration.reset();
             return Unexpected(last_error());
         }
     }
-    registration_.reset();
+    state.registration.reset();
     int status = 0;
-    while (waitpid(id_, &status, 0) < 0) {
+    while (waitpid(state.id, &status, 0) < 0) {
         if (errno != EINTR) {
             return Unexpected(last_error());
         }
@@ -202,4 +261,33 @@ Expected<int, std::error_code> Child::reap() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace vant::process::posix
+// Reads to the end of the stream, or, once told to stop, to the end of what it already holds: a
+// process that left the child's group may still hold the pipe open.
+bool Child::Reader::read(const std::function<bool(std::string_view)>& take) const {
+    const FileDescriptor& stream = stream_ == Stream::output ? state_->output : state_->error;
+    char buffer[65536];
+    pollfd watched[] = {{stream.get(), POLLIN, 0}, {state_->stop.read_end.get(), POLLIN, 0}};
+    for (;;) {
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (watched[0].revents == 0) {
+            return true; // told to stop, and nothing more waits in the pipe
+        }
+        const ssize_t count = ::read(stream.get(), buffer, sizeof buffer);
+        if (count > 0) {
+            if (!take({buffer, static_cast<std::size_t>(count)})) {
+                return true;
+            }
+        } else if (count == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+} // namespace vant::process

@@ -1,6 +1,6 @@
 #include "process/run.hpp"
+#include "process/scripted_child.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,18 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::steady_clock;
+using testing_support::run_ok;
 
 Command shell(const std::string& script) {
     return Command("/bin/sh").args({"-c", script});
-}
-
-RunResult run_ok(const Command& command) {
-    auto result = run(command);
-    if (!result) {
-        ADD_FAILURE() << result.error().message();
-        return {};
-    }
-    return std::move(result).value();
 }
 
 std::set<int> open_descriptors() {
@@ -40,50 +32,11 @@ std::set<int> open_descriptors() {
     return descriptors;
 }
 
-TEST(Run, ExitCodeIsTheChildsOwnOrMinusOneWithoutOne) {
-    const struct {
-        const char* script;
-        int exit_code;
-    } cases[] = {
-        {"exit 0", 0}, {"exit 7", 7}, {"exit 255", 255}, {"kill -TERM $$", -1}, {"kill -KILL $$", -1},
-    };
-    for (const auto& c : cases) {
-        const RunResult result = run_ok(shell(c.script));
-        EXPECT_EQ(result.exit_code, c.exit_code) << c.script;
-        EXPECT_FALSE(result.timed_out) << c.script;
-    }
-}
-
-TEST(Run, TimeLimitKillsTheChildAndKeepsWhatItWrote) {
-    const auto start = steady_clock::now();
-    const RunResult result = run_ok(shell("printf partial; printf oops >&2; sleep 60").time_limit(200ms));
-    const auto elapsed = steady_clock::now() - start;
-
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_TRUE(result.timed_out);
-    EXPECT_EQ(result.standard_output, "partial");
-    EXPECT_EQ(result.standard_error, "oops");
-    EXPECT_GE(elapsed, 200ms);
-    EXPECT_LT(elapsed, 20s) << "the run waited for the child instead of killing it at the limit";
-}
-
-// A grandchild that holds the pipes would keep the readers from ever seeing the end of them, whether
-// the child waits for it or has already gone.
-TEST(Run, TimeLimitAlsoStopsGrandchildrenHoldingTheOutput) {
-    const struct {
-        const char* script;
-        int exit_code;
-    } cases[] = {
-        {"echo started; sleep 60 & wait", 1},
-        {"echo started; sleep 60 &", 0},
-    };
-    for (const auto& c : cases) {
-        const auto start = steady_clock::now();
-        const RunResult result = run_ok(shell(c.script).time_limit(200ms));
-        EXPECT_LT(steady_clock::now() - start, 20s) << c.script;
-        EXPECT_EQ(result.exit_code, c.exit_code) << c.script;
-        EXPECT_TRUE(result.timed_out) << c.script;
-        EXPECT_EQ(result.standard_output, "started\n") << c.script;
+TEST(Run, ASignalsEndCarriesNoExitCode) {
+    for (const char* script : {"kill -TERM $$", "kill -KILL $$"}) {
+        const RunResult result = run_ok(shell(script));
+        EXPECT_EQ(result.exit_code, -1) << script;
+        EXPECT_FALSE(result.timed_out) << script;
     }
 }
 
@@ -99,77 +52,6 @@ TEST(Run, TimeLimitHoldsAgainstADescendantThatLeftTheGroup) {
     EXPECT_LT(elapsed, 20s) << "the run waited for the descendant's output to end";
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_TRUE(result.timed_out);
-}
-
-TEST(Run, ChildSeesTheEndOfItsInputAtOnce) {
-    const RunResult result = run_ok(shell("cat; echo done"));
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.standard_output, "done\n");
-}
-
-// Each stream gets far more than a pipe holds, in alternating lines; reading one stream after the
-// other would deadlock. The limit turns such a deadlock into a failure instead of a hang.
-TEST(Run, CapturesBothStreamsWholeBeyondThePipeSize) {
-    const int lines = 12000;
-    std::string expected_output;
-    std::string expected_error;
-    for (int i = 0; i < lines; ++i) {
-        expected_output += "out line " + std::to_string(i) + "\n";
-        expected_error += "err line " + std::to_string(i) + "\n";
-    }
-    ASSERT_GT(expected_output.size(), 128u * 1024);
-
-    const RunResult result =
-        run_ok(shell("i=0; while [ $i -lt " + std::to_string(lines) +
-                     " ]; do echo \"out line $i\"; echo \"err line $i\" >&2; i=$((i + 1)); done")
-                   .time_limit(60s));
-
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_TRUE(result.standard_output == expected_output)
-        << "standard output: " << result.standard_output.size() << " bytes of " << expected_output.size();
-    EXPECT_TRUE(result.standard_error == expected_error)
-        << "standard error: " << result.standard_error.size() << " bytes of " << expected_error.size();
-}
-
-// A marker between two floods of text, each near a mebibyte, is seen where it stands: no check may
-// pass on output it never saw.
-TEST(Run, KeepsAStreamWholeFarBeyondAMebibyte) {
-    constexpr std::size_t half = 700'000;
-    const RunResult result = run_ok(
-        shell(fmt::format("x() {{ head -c {} /dev/zero | tr '\\0' x >&2; }}; x; printf DUPLICATE: >&2; x",
-                          half))
-            .time_limit(60s));
-
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.standard_error.size(), 2 * half + 10);
-    EXPECT_EQ(result.standard_error.find("DUPLICATE:"), half);
-}
-
-// Past the limit the run cannot show the stream whole, so it has no result at all: the error names the
-// stream and how large it was.
-TEST(Run, AStreamPastTheCaptureLimitIsAnErrorThatNamesItAndItsSize) {
-    const std::size_t flood = capture_limit + 3;
-    const auto result =
-        run(shell(fmt::format("printf out; head -c {} /dev/zero >&2", flood)).time_limit(60s));
-
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().step, RunError::Step::capture);
-    EXPECT_EQ(result.error().stream, "standard error");
-    EXPECT_EQ(result.error().stream_size, flood);
-    EXPECT_EQ(
-        result.error().message(),
-        fmt::format("standard error of \"/bin/sh\" held {} bytes, more than the {} that a run keeps whole",
-                    flood, capture_limit));
-}
-
-TEST(Run, MissingExecutableIsAnErrorNotAnExitCode) {
-    const auto result = run(Command("/nonexistent/vant-runner-test").arg("whoami"));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().step, RunError::Step::start);
-    EXPECT_EQ(result.error().cause, std::errc::no_such_file_or_directory);
-    EXPECT_EQ(result.error().message(),
-              "could not start \"/nonexistent/vant-runner-test\": " + result.error().cause.message());
 }
 
 TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
