@@ -31,6 +31,10 @@ class Child {
         // started may hold the pipe open past the end of the run. False when reading failed.
         bool read(const std::function<bool(std::string_view)>& take) const;
 
+        // Ends the child with everything it started and stops the readers, from the reader's thread:
+        // what the stream held decided the run.
+        void end_run() const;
+
       private:
         friend class Child;
         Reader(std::shared_ptr<State> state, Stream stream)
@@ -61,7 +65,7 @@ class Child {
     // unreaped, so that it can still be ended with what it started.
     Expected<bool, std::error_code> wait_until(std::chrono::steady_clock::time_point deadline) const;
 
-    // Ends the child and everything it started.
+    // Ends the child and everything it started; from any thread, until it is reaped.
     void end_all() const;
 
     // Tells the readers to finish with what the pipes hold now.

@@ -17,8 +17,15 @@ std::future<Capture> read_in_background(Child::Reader reader) {
         Capture bytes;
         const bool read = reader.read([&](std::string_view piece) {
             bytes.append(piece);
-            return true;
+            return bytes.whole();
         });
+        if (!bytes.whole()) {
+            // The run can no longer show this stream whole, so its outcome is fixed: nothing the child
+            // would still do or write can change it, and a child that writes without end would
+            // otherwise never be ended.
+            reader.end_run();
+            return bytes;
+        }
         return read ? std::move(bytes) : Capture();
     });
 }

@@ -2,9 +2,9 @@
 
 // Running a child to its end: standard input an empty pipe, standard output and standard error
 // captured whole. A child that cannot be started or waited for is an error, and so is a stream larger
-// than a run keeps (capture.hpp); any exit, also a kill at the time limit or by an interrupt, is a
-// result. Every platform starts the child through the live register (live_register.hpp), so that
-// after an interrupt no child starts.
+// than a run keeps (capture.hpp), at which the child is ended with everything it started; any exit,
+// also a kill at the time limit or by an interrupt, is a result. Every platform starts the child through the
+// live register (live_register.hpp), so that after an interrupt no child starts.
 
 #include "process/capture.hpp"
 #include "process/command.hpp"
@@ -34,12 +34,13 @@ struct RunError {
     Step step;
     std::filesystem::path program;
     std::error_code cause; // of a failed start or wait
-    // Of `capture`: the stream that outgrew `capture_limit`, and how many bytes it held.
+    // Of `capture`: the stream that outgrew `capture_limit`, and how many bytes of it were read when
+    // the run ended the child.
     std::string_view stream = {};
     std::uint64_t stream_size = 0;
 
-    // "could not start "/bin/x": No such file or directory"; "standard error of "/bin/x" held 20000000
-    // bytes, more than the 16777216 that a run keeps whole"
+    // "could not start "/bin/x": No such file or directory"; "standard error of "/bin/x" held more than
+    // the 16777216 bytes that a run keeps whole: the run ended it at 16842752"
     std::string message() const;
 };
 

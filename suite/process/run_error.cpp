@@ -15,8 +15,8 @@ std::string RunError::message() const {
     case Step::capture:
         break;
     }
-    return fmt::format("{} of {} held {} bytes, more than the {} that a run keeps whole", stream,
-                       shown_program, stream_size, capture_limit);
+    return fmt::format("{} of {} held more than the {} bytes that a run keeps whole: the run ended it at {}",
+                       stream, shown_program, capture_limit, stream_size);
 }
 
 Expected<Done, RunError> require_whole(const std::filesystem::path& program, const Capture& output,

@@ -108,20 +108,25 @@ TEST(Run, KeepsAStreamWholeFarBeyondAMebibyte) {
     EXPECT_EQ(result.standard_output.find("DUPLICATE:"), half);
 }
 
-// Past the limit the run cannot show the stream whole, so it has no result at all: the error names the
-// stream and how large it was.
-TEST(Run, AStreamPastTheCaptureLimitIsAnErrorThatNamesItAndItsSize) {
-    const std::size_t flood = capture_limit + 3;
-    const Command command = child({steps::err("error"), steps::fill(flood)}).time_limit(60s);
+// Past the bound the run cannot show the stream whole, so it has no result at all, and it ends the
+// child there rather than read on: a child that writes without end ends soon after the bound. The
+// error names the stream and what the run had read of it. The limit only keeps a fault from hanging.
+TEST(Run, AStreamPastTheCaptureLimitEndsTheRunWithAnErrorThatNamesIt) {
+    const Command command = child({steps::err("error"), steps::flood()}).time_limit(300s);
+    const auto start = steady_clock::now();
     const auto result = run(command);
+    const auto elapsed = steady_clock::now() - start;
 
     ASSERT_FALSE(result);
+    EXPECT_LT(elapsed, 120s) << "the run read on past the bound";
     EXPECT_EQ(result.error().step, RunError::Step::capture);
     EXPECT_EQ(result.error().stream, "standard output");
-    EXPECT_EQ(result.error().stream_size, flood);
+    EXPECT_GT(result.error().stream_size, capture_limit);
+    EXPECT_LT(result.error().stream_size, 2 * capture_limit);
     EXPECT_EQ(result.error().message(),
-              fmt::format("standard output of {} held {} bytes, more than the {} that a run keeps whole",
-                          debug::to_string(command.program()), flood, capture_limit));
+              fmt::format("standard output of {} held more than the {} bytes that a run keeps whole: the run "
+                          "ended it at {}",
+                          debug::to_string(command.program()), capture_limit, result.error().stream_size));
 }
 
 TEST(Run, MissingExecutableIsAnErrorNotAnExitCode) {

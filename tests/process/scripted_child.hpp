@@ -30,6 +30,7 @@ Step read_input(); // to its end
 // on standard error, and so on.
 Step lines(int count);
 Step fill(std::uint64_t count); // `count` times "x" on standard output
+Step flood();                   // "x" on standard output without end
 // Starts a further child for `steps`, with this child's standard streams, and goes on at once or
 // waits for it. Either must be the last step.
 Step spawn(const std::vector<Step>& steps);

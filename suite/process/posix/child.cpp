@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -29,6 +30,8 @@ using vant::posix::last_error;
 // ends of its pipes live here, and with them the pipe that stops the readers: a reader watches both.
 struct Child::State {
     pid_t id = 0;
+    // Ending the child and reaping it exclude each other: once reaped, its id may name another process.
+    std::mutex mutex;
     bool reaped = false;
     FileDescriptor input;
     FileDescriptor output;
@@ -36,7 +39,12 @@ struct Child::State {
     posix::Pipe stop;
     std::optional<Registration> registration;
 
-    void end_all() const { ::kill(-id, SIGKILL); }
+    void end_all() {
+        const std::lock_guard lock(mutex);
+        if (!reaped) {
+            ::kill(-id, SIGKILL);
+        }
+    }
 
     void stop_readers() const {
         const char stop_mark = 1;
@@ -239,26 +247,39 @@ void Child::stop_readers() const {
     state_->stop_readers();
 }
 
-// It leaves the live register once it has ended, while its id cannot yet name another process.
+// The wait for its end takes no lock, so that it may be ended meanwhile; only the release does.
 Expected<int, std::error_code> Child::reap() {
     State& state = *state_;
-    // Whatever goes wrong, the child is no longer ours to kill or to wait for.
-    state.reaped = true;
+    std::error_code failure;
     siginfo_t ended{};
     while (waitid(P_PID, static_cast<id_t>(state.id), &ended, WEXITED | WNOWAIT) < 0) {
         if (errno != EINTR) {
-            state.registration.reset();
-            return Unexpected(last_error());
+            failure = last_error();
+            break;
+        }
+    }
+    int status = 0;
+    {
+        const std::lock_guard lock(state.mutex);
+        // Whatever goes wrong, the child is no longer ours to end or to wait for.
+        state.reaped = true;
+        while (!failure && waitpid(state.id, &status, 0) < 0) {
+            if (errno != EINTR) {
+                failure = last_error();
+                break;
+            }
         }
     }
     state.registration.reset();
-    int status = 0;
-    while (waitpid(state.id, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return Unexpected(last_error());
-        }
+    if (failure) {
+        return Unexpected(failure);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Child::Reader::end_run() const {
+    state_->end_all();
+    state_->stop_readers();
 }
 
 // Reads to the end of the stream, or, once told to stop, to the end of what it already holds: a

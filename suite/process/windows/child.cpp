@@ -173,6 +173,11 @@ Expected<int, std::error_code> Child::reap() {
     return static_cast<int>(exit_code);
 }
 
+// Ending the job closes every write end of the other stream too.
+void Child::Reader::end_run() const {
+    state_->end_all();
+}
+
 // Reads until every writer has closed the stream.
 bool Child::Reader::read(const std::function<bool(std::string_view)>& take) const {
     const Handle& stream = stream_ == Stream::output ? state_->output : state_->error;

@@ -57,6 +57,10 @@ Step fill(std::uint64_t count) {
     return {{fmt::format(R"(head -c {} /dev/zero | tr '\0' x)", count)}};
 }
 
+Step flood() {
+    return {{R"(tr '\0' x </dev/zero)"}};
+}
+
 Step spawn(const std::vector<Step>& steps) {
     return {{"sh -c " + single_quoted(script(steps)) + " &"}};
 }

@@ -2,6 +2,7 @@
 
 #include "common/build_path.hpp"
 
+#include <limits>
 #include <string>
 
 namespace vant::testing_support {
@@ -53,6 +54,11 @@ Step lines(int count) {
 
 Step fill(std::uint64_t count) {
     return {{"fill", std::to_string(count)}};
+}
+
+// Far more than any run keeps.
+Step flood() {
+    return fill(std::numeric_limits<std::uint64_t>::max());
 }
 
 Step spawn(const std::vector<Step>& steps) {
