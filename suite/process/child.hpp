@@ -65,7 +65,8 @@ class Child {
     // unreaped, so that it can still be ended with what it started.
     Expected<bool, std::error_code> wait_until(std::chrono::steady_clock::time_point deadline) const;
 
-    // Ends the child and everything it started; from any thread, until it is reaped.
+    // Ends the child and everything it started, from any thread. After the reap it still ends what the
+    // child left behind holding its output.
     void end_all() const;
 
     // Tells the readers to finish with what the pipes hold now.

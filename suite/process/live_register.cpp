@@ -1,5 +1,7 @@
 #include "process/live_register.hpp"
 
+#include "process/orphans.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -76,6 +78,7 @@ class LiveRegister {
                 entry.end_child();
             }
         }
+        end_orphans();
         emptied_.wait_for(lock, grace, [this] { return all_let_go(); });
         for (const auto& [id, entry] : entries_) {
             if (!entry.directory.empty()) {
@@ -161,6 +164,7 @@ int unless_interrupted(int status) {
     if (live.interrupted) {
         live.wait_forever();
     }
+    end_orphans();
     return status;
 }
 

@@ -19,8 +19,8 @@ namespace vant::process {
 
 class LiveRegister;
 
-// A child or a directory in the register. It leaves the register when dropped: a child once it has
-// ended (and before its id is released), a directory once it has been removed.
+// A child or a directory in the register. It leaves the register when dropped: a child once its run is
+// done with it, a directory once it has been removed.
 class Registration {
   public:
     Registration(Registration&& other) noexcept;
@@ -47,7 +47,7 @@ class ChildStart {
     static Expected<ChildStart, std::error_code> begin();
 
     // Registers the child that was started; an interrupt calls `end`, which must end the child and
-    // everything in its group, and must neither block nor throw.
+    // everything it started, and must not throw.
     Registration started(std::function<void()> end) &&;
 
   private:
@@ -80,7 +80,8 @@ register_new_directory(const std::function<Expected<std::filesystem::path, std::
                        DirectoryLife life = DirectoryLife::owned);
 
 // The clean-up of an interrupted run, on a thread of its own: from now on nothing new starts and no
-// directory is made; every registered child is ended at once. Then it waits, at most `grace`, until
+// directory is made; every registered child is ended at once, and so is every orphan that came back
+// to us (orphans.hpp). Then it waits, at most `grace`, until
 // the owners have let go of everything (each reaps its child and removes its directories, as their
 // tests stop), and removes whatever directory is still registered after that, those meant to last as
 // long as the process included.
@@ -88,6 +89,7 @@ void clean_up_after_interrupt(std::chrono::milliseconds grace);
 
 // The status for a process that has finished its work: `status`, unless an interrupt has come. Then
 // the clean-up ends the process with the failure status, and this call waits for that to happen.
+// Whatever its children left running (orphans.hpp) is ended first.
 int unless_interrupted(int status);
 
 } // namespace vant::process

@@ -2,9 +2,11 @@
 
 #include "process/live_register.hpp"
 #include "process/posix/pipe.hpp"
+#include "process/posix/run_children.hpp"
 #include "support/posix/handle.hpp"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <mutex>
@@ -14,6 +16,7 @@
 #include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <utility>
@@ -26,8 +29,9 @@ namespace vant::process {
 using vant::posix::FileDescriptor;
 using vant::posix::last_error;
 
-// The child leads a process group of its own, so that one kill reaches everything it started. Our
-// ends of its pipes live here, and with them the pipe that stops the readers: a reader watches both.
+// The child leads a process group of its own, so that one kill reaches most of what it started; the
+// rest is found by its descent and by the pipes it holds (run_children.hpp). Our ends of the child's
+// pipes live here, and with them the pipe that stops the readers: a reader watches both.
 struct Child::State {
     pid_t id = 0;
     // Ending the child and reaping it exclude each other: once reaped, its id may name another process.
@@ -36,14 +40,15 @@ struct Child::State {
     FileDescriptor input;
     FileDescriptor output;
     FileDescriptor error;
+    std::array<ino_t, 2> output_pipes{};
     posix::Pipe stop;
+    // Until the run is done with the child, also after its reap: then an interrupt still ends what
+    // the child left behind (orphans.hpp) and stops the readers. Last, so that it goes first.
     std::optional<Registration> registration;
 
     void end_all() {
         const std::lock_guard lock(mutex);
-        if (!reaped) {
-            ::kill(-id, SIGKILL);
-        }
+        posix::end_run_tree(reaped ? std::nullopt : std::optional(id), output_pipes);
     }
 
     void stop_readers() const {
@@ -150,6 +155,13 @@ int open_process_descriptor(pid_t id) {
     return static_cast<int>(syscall(SYS_pidfd_open, id, 0));
 }
 
+// How /proc names a pipe that some process holds.
+ino_t inode_of(const FileDescriptor& pipe) {
+    struct stat status {};
+    ::fstat(pipe.get(), &status);
+    return status.st_ino;
+}
+
 } // namespace
 
 // posix_spawn rather than fork and exec: it is safe in a process with many threads, and it reports a
@@ -178,20 +190,23 @@ Expected<Child, std::error_code> Child::start(const Command& command) {
     if (!start) {
         return Unexpected(start.error());
     }
-    const int failure =
-        posix_spawn(&state->id, command.program().c_str(), settings.actions(), settings.attributes(),
-                    c_strings(arguments).data(), c_strings(environment).data());
-    if (failure != 0) {
-        return Unexpected(std::error_code(failure, std::generic_category()));
+    const auto id = posix::start_run_child([&](pid_t& started) {
+        return posix_spawn(&started, command.program().c_str(), settings.actions(), settings.attributes(),
+                           c_strings(arguments).data(), c_strings(environment).data());
+    });
+    if (!id) {
+        return Unexpected(id.error());
     }
+    state->id = *id;
     // The child's ends are the child's alone now; a reader sees the end of its stream only once every
     // write end is closed.
     state->input = std::move(input->write_end);
     state->output = std::move(output->read_end);
     state->error = std::move(error->read_end);
     state->stop = std::move(*stop);
-    // A descendant that left the child's group may still hold the pipes: the readers are stopped too.
-    // The registration ends before the state does.
+    state->output_pipes = {inode_of(state->output), inode_of(state->error)};
+    // Something the child started may still hold the pipes after all was ended: the readers are
+    // stopped too.
     state->registration = std::move(start).value().started([ended = state.get()] {
         ended->end_all();
         ended->stop_readers();
@@ -258,23 +273,16 @@ Expected<int, std::error_code> Child::reap() {
             break;
         }
     }
-    int status = 0;
-    {
+    const auto status = [&] {
         const std::lock_guard lock(state.mutex);
         // Whatever goes wrong, the child is no longer ours to end or to wait for.
         state.reaped = true;
-        while (!failure && waitpid(state.id, &status, 0) < 0) {
-            if (errno != EINTR) {
-                failure = last_error();
-                break;
-            }
-        }
+        return posix::release_run_child(state.id);
+    }();
+    if (failure || !status) {
+        return Unexpected(failure ? failure : status.error());
     }
-    state.registration.reset();
-    if (failure) {
-        return Unexpected(failure);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 void Child::Reader::end_run() const {

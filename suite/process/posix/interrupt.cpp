@@ -1,6 +1,7 @@
 #include "process/interrupt.hpp"
 
 #include "process/live_register.hpp"
+#include "process/orphans.hpp"
 
 #include <chrono>
 #include <signal.h>
@@ -20,6 +21,7 @@ constexpr std::chrono::seconds grace{5};
 // them, with sigwait: the clean-up then runs on an ordinary thread, where it may lock, allocate and
 // wait, instead of in a signal handler, where it could do none of that safely.
 void clean_up_on_interrupt(int exit_status) {
+    adopt_orphans();
     sigset_t interrupts;
     sigemptyset(&interrupts);
     sigaddset(&interrupts, SIGINT);

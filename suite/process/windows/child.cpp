@@ -32,7 +32,9 @@ struct Child::State {
     Handle input;
     Handle output;
     Handle error;
-    // Last, so that it goes first: the register's way to end the child uses the job's handle.
+    // Until the run is done with the child, also after its end: then an interrupt still ends what it
+    // left in the job. Last, so that it goes first: the register's way to end the child uses the job's
+    // handle.
     std::optional<Registration> registration;
 
     void end_all() const { TerminateJobObject(job.get(), 1); }
@@ -112,7 +114,6 @@ Expected<Child, std::error_code> Child::start(const Command& command) {
     state->input = std::move(input->write_end);
     state->output = std::move(output->read_end);
     state->error = std::move(error->read_end);
-    // The registration ends before the state does.
     state->registration = std::move(start).value().started([ended = state.get()] { ended->end_all(); });
     return Child(std::move(state));
 }
@@ -154,16 +155,12 @@ void Child::end_all() const {
 
 void Child::stop_readers() const {}
 
-// It leaves the live register once it has ended.
 Expected<int, std::error_code> Child::reap() {
     State& state = *state_;
+    // Whatever the wait's outcome, the child is no longer ours to wait for.
     state.waited = true;
-    const DWORD waited = WaitForSingleObject(state.process.get(), INFINITE);
-    const auto failure = last_error();
-    // Whatever the wait's outcome, the child is no longer ours to end.
-    state.registration.reset();
-    if (waited == WAIT_FAILED) {
-        return Unexpected(failure);
+    if (WaitForSingleObject(state.process.get(), INFINITE) == WAIT_FAILED) {
+        return Unexpected(last_error());
     }
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(state.process.get(), &exit_code)) {

@@ -1,6 +1,6 @@
-// An interrupted run kills its children's groups, removes its temporary directories and ends with the
-// failure status. A helper program (interrupted_run.cpp) is started, interrupted once its children
-// run, and what it leaves behind is looked at.
+// An interrupted run ends its children with everything they started, removes its temporary
+// directories and ends with the failure status. A helper program (interrupted_run.cpp) is started,
+// interrupted once its children run, and what it leaves behind is looked at.
 
 #include "common/case_name.hpp"
 #include "process/process_id.hpp"
@@ -157,9 +157,12 @@ TEST(KilledRun, ItsDirectoriesGoWithTheNextRunAndNothingElseDoes) {
     ASSERT_GT(killed.id, 0);
     ::kill(killed.id, SIGKILL);
     wait_for_exit(killed.id);
-    // Each child leads a process group of its own, which outlives the helper.
+    // Nothing ended the helper's children: each is ended here, by its group and by itself, as one of
+    // them left the group it was given, and reaped should it have come back to this program.
     for (const pid_t child : killed.children) {
         ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
     }
     const fs::path left = only_run_directory(temporary.path(), killed.id);
     ASSERT_FALSE(fs::is_empty(left));

@@ -1,3 +1,4 @@
+#include "process/posix/shell.hpp"
 #include "process/run.hpp"
 #include "process/scripted_child.hpp"
 
@@ -17,12 +18,8 @@ namespace vant::process {
 namespace {
 
 using namespace std::chrono_literals;
-using std::chrono::steady_clock;
 using testing_support::run_ok;
-
-Command shell(const std::string& script) {
-    return Command("/bin/sh").args({"-c", script});
-}
+using testing_support::shell;
 
 std::set<int> open_descriptors() {
     std::set<int> descriptors;
@@ -38,20 +35,6 @@ TEST(Run, ASignalsEndCarriesNoExitCode) {
         EXPECT_EQ(result.exit_code, -1) << script;
         EXPECT_FALSE(result.timed_out) << script;
     }
-}
-
-// A descendant in a session of its own escapes the kill at the limit and may hold the output open
-// for as long as it likes; the run still returns at the limit with what was written.
-TEST(Run, TimeLimitHoldsAgainstADescendantThatLeftTheGroup) {
-    const auto start = steady_clock::now();
-    const RunResult result = run_ok(shell("setsid sh -c 'echo $$; exec sleep 60' & wait").time_limit(500ms));
-    const auto elapsed = steady_clock::now() - start;
-    const pid_t escaped = std::stoi(result.standard_output);
-    ::kill(escaped, SIGKILL);
-
-    EXPECT_LT(elapsed, 20s) << "the run waited for the descendant's output to end";
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_TRUE(result.timed_out);
 }
 
 TEST(Run, EnvironmentIsSetOnTopOfOursForTheChildAlone) {
