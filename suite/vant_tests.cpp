@@ -405,9 +405,12 @@ std::span<const harness::TestCase* const> all_tests() {
     return test_cases;
 }
 
+// A report that its reader no longer takes ends the run as an interrupt does: its outcome is fixed,
+// and a reader such as `head` waits for the suite's end.
 int suite_main(std::span<char* const> arguments) {
     process::clean_up_on_interrupt(harness::exit_failure);
-    return process::unless_interrupted(harness::test_main(test_cases, arguments));
+    return process::unless_interrupted(
+        harness::test_main(test_cases, arguments, [] { process::end_as_interrupted(); }));
 }
 
 } // namespace vant::suite

@@ -1,5 +1,6 @@
 #include "harness/entry.hpp"
 
+#include "harness/report_guard.hpp"
 #include "harness/reporter.hpp"
 #include "harness/runner.hpp"
 #include "harness/selection.hpp"
@@ -37,16 +38,6 @@ bool use_color(ColorChoice choice, const Console& console) {
     return console.out_is_terminal;
 }
 
-// The report counts only when all of it reached its reader.
-int status_after_report(const Console& console, bool tests_passed) {
-    console.out.flush();
-    if (!console.out) {
-        console.err << "error: the report could not be written\n";
-        return exit_failure;
-    }
-    return tests_passed ? exit_success : exit_failure;
-}
-
 void list(const Selection& selection, Reporter& reporter) {
     reporter.list_started();
     std::size_t ignored = 0;
@@ -69,9 +60,10 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
         return exit_failure;
     }
     const Options& options = *parsed;
+    ReportGuard guard(console);
     if (options.help) {
         console.out << usage(program);
-        return status_after_report(console, true);
+        return guard.status(true);
     }
 
     Selection selection = select_tests(tests, options);
@@ -85,10 +77,11 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
         .one_test_at_a_time = threads == 1,
         .report_time = options.report_time,
     };
-    const std::unique_ptr<Reporter> reporter = make_reporter(report, console.out);
+    const std::unique_ptr<Reporter> format = make_reporter(report, console.out);
+    GuardedReporter reporter(*format, guard);
     if (options.list) {
-        list(selection, *reporter);
-        return status_after_report(console, true);
+        list(selection, reporter);
+        return guard.status(true);
     }
 
     std::optional<std::uint64_t> seed;
@@ -97,17 +90,18 @@ int run_harness(std::span<const TestCase* const> tests, std::span<const std::str
         shuffle_tests(selection.tests, *seed);
     }
     const RunSettings run{.threads = threads, .capture = !options.nocapture, .shuffle_seed = seed};
-    const RunSummary summary = run_tests(selection, run, *reporter);
-    return status_after_report(console, summary.passed());
+    const RunSummary summary = run_tests(selection, run, reporter);
+    return guard.status(summary.passed());
 }
 
-int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments) {
+int test_main(std::span<const TestCase* const> tests, std::span<char* const> arguments,
+              std::function<void()> report_lost) {
     const StatusFile status_file = StatusFile::from_environment();
     console::write_standard_streams_as_bytes();
     const std::vector<std::string> texts = console::program_arguments(arguments);
     console::StandardStream out(stdout);
     console::StandardStream err(stderr);
-    const Console report_console{out, err, console::is_terminal(stdout)};
+    const Console report_console{out, err, console::is_terminal(stdout), std::move(report_lost)};
     const int status = run_harness(tests, texts, console::environment_variable, report_console);
     status_file.write(status);
     return status;

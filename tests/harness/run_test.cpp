@@ -289,6 +289,62 @@ TEST(Report, AReportThatCannotBeWrittenFails) {
     EXPECT_EQ(err.str(), "error: the report could not be written\n");
 }
 
+// A report whose reader goes away once it has the run's first line, as `head -n 2` does.
+class ReaderThatLeaves : public std::streambuf {
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        if (gone_) {
+            return 0;
+        }
+        taken_.append(text, static_cast<std::size_t>(count));
+        gone_ = taken_.find("running") != std::string::npos;
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+
+  private:
+    std::string taken_;
+    bool gone_ = false;
+};
+
+int tests_run = 0;
+
+Verdict counts_its_run() {
+    ++tests_run;
+    return Done{};
+}
+
+// The run's outcome is fixed once its report fails: whoever runs the harness hears of it at once, and
+// once, to end the run; a run that goes on all the same still fails.
+TEST(Report, AReportWhoseReaderLeavesIsLostAtOnceAndOnce) {
+    const std::vector<TestCase> tests = {record("a", counts_its_run), record("b", counts_its_run),
+                                         record("c", counts_its_run)};
+    const std::vector<const TestCase*> list = {&tests[0], &tests[1], &tests[2]};
+    const std::vector<std::string> arguments = {"tests", "--test-threads=1"};
+    ReaderThatLeaves reader;
+    std::ostream out(&reader);
+    std::ostringstream err;
+    int losses = 0;
+    int run_when_lost = -1;
+    tests_run = 0;
+    const Console console{out, err, false, [&] {
+                              ++losses;
+                              run_when_lost = tests_run;
+                          }};
+
+    const int status = run_harness(
+        list, arguments, [](std::string_view) { return std::nullopt; }, console);
+
+    EXPECT_EQ(status, 101);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(run_when_lost, 0) << "the loss was told only once some tests had run";
+    EXPECT_EQ(tests_run, 3);
+    EXPECT_EQ(err.str(), "error: the report could not be written\n");
+}
+
 struct ExpectationCase {
     const char* name;
     ExpectedFailure expected;

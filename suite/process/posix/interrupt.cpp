@@ -1,38 +1,27 @@
 #include "process/interrupt.hpp"
 
-#include "process/live_register.hpp"
-#include "process/orphans.hpp"
+#include "process/interrupt_watch.hpp"
 
-#include <chrono>
 #include <signal.h>
 #include <thread>
-#include <unistd.h>
 
 namespace vant::process {
 
-namespace {
-
-// How long the tests get to let go of their children and directories once theirs are killed.
-constexpr std::chrono::seconds grace{5};
-
-} // namespace
-
 // The signals are blocked here, so in every thread started from now on, and only the watcher takes
-// them, with sigwait: the clean-up then runs on an ordinary thread, where it may lock, allocate and
-// wait, instead of in a signal handler, where it could do none of that safely.
-void clean_up_on_interrupt(int exit_status) {
-    adopt_orphans();
+// them, with sigwait. A reader of our output that goes away is no signal to end by, before anything
+// is cleaned up: the write fails instead (a child gets SIGPIPE's default back).
+void watch_for_interrupts() {
+    ::signal(SIGPIPE, SIG_IGN);
     sigset_t interrupts;
     sigemptyset(&interrupts);
     sigaddset(&interrupts, SIGINT);
     sigaddset(&interrupts, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
-    std::thread([interrupts, exit_status] {
+    std::thread([interrupts] {
         int received = 0;
         while (sigwait(&interrupts, &received) != 0) {
         }
-        clean_up_after_interrupt(grace);
-        _exit(exit_status);
+        end_as_interrupted();
     }).detach();
 }
 
