@@ -8,8 +8,8 @@
 
 namespace vant::process {
 
-// Call at the start of `main`, before any other thread exists. On SIGINT or SIGTERM (on Windows
-// Ctrl+C, Ctrl+Break or a closed console) the clean-up runs and the process ends with `exit_status`;
+// Call at the start of `main`, before any other thread exists. On SIGINT, SIGTERM or SIGHUP (on
+// Windows Ctrl+C, Ctrl+Break or a closed console) the clean-up runs and the process ends with `exit_status`;
 // `main` returns `unless_interrupted(status)`, so that its own end cannot overtake the clean-up's.
 // The process adopts orphans (orphans.hpp), so that the clean-up reaches what a child started and
 // left behind. A reader of our output that goes away makes a write fail, and ends nothing by itself.

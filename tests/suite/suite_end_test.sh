@@ -3,6 +3,7 @@
 # (waiting_tool.cpp): it ends with 101 at once, the tool's processes killed and its directories
 # removed.
 #   suite_end_test.sh <suite> reader-leaves   the reader of its report goes away (`| head -n 3`)
+#   suite_end_test.sh <suite> hang-up         its terminal is closed (SIGHUP)
 set -euo pipefail
 suite=$1
 scenario=$2
@@ -80,6 +81,11 @@ reader-leaves)
     expect_clean_end
     grep -qx "error: the report could not be written" "$scratch/errors" ||
         fail "no word of the lost report: $(cat "$scratch/errors")"
+    ;;
+hang-up)
+    start_suite "$scratch/report-file"
+    kill -HUP "$suite_pid"
+    expect_clean_end
     ;;
 *)
     fail "unknown scenario $scenario"

@@ -16,6 +16,8 @@ void watch_for_interrupts() {
     sigemptyset(&interrupts);
     sigaddset(&interrupts, SIGINT);
     sigaddset(&interrupts, SIGTERM);
+    // A closed terminal: the run ends as at any other interrupt.
+    sigaddset(&interrupts, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
     std::thread([interrupts] {
         int received = 0;

@@ -23,8 +23,8 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 } // namespace
 
-// Ctrl+C, Ctrl+Break and closing the console are Windows' interrupts, as SIGINT and SIGTERM are
-// POSIX's.
+// Ctrl+C, Ctrl+Break and closing the console are Windows' interrupts, as SIGINT, SIGTERM and SIGHUP
+// are POSIX's.
 void watch_for_interrupts() {
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }

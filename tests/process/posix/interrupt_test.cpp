@@ -58,9 +58,10 @@ pid_t start_helper(const fs::path& temporary, const fs::path& started) {
     return failure == 0 ? helper : -1;
 }
 
-// The process ids the helper's children report, one per line; fewer when they do not come in time.
-std::vector<pid_t> read_started(int fifo) {
-    std::vector<pid_t> started;
+// The processes the helper's children report, one id per line, told apart from any later process with
+// the same id; fewer when they do not come in time.
+std::vector<ProcessIdentity> read_started(int fifo) {
+    std::vector<ProcessIdentity> started;
     std::string pending;
     pollfd watch{.fd = fifo, .events = POLLIN, .revents = 0};
     while (started.size() < children && ::poll(&watch, 1, wait_limit_ms) > 0) {
@@ -71,7 +72,8 @@ std::vector<pid_t> read_started(int fifo) {
         }
         pending.append(buffer, static_cast<std::size_t>(count));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            started.push_back(std::stoi(pending.substr(0, end)));
+            const auto id = static_cast<std::uint32_t>(std::stoul(pending.substr(0, end)));
+            started.push_back(running_process(id).value_or(ProcessIdentity{id, 0}));
         }
     }
     return started;
@@ -106,7 +108,7 @@ fs::path only_run_directory(const fs::path& temporary, pid_t helper) {
 // A helper under way, its children started.
 struct StartedHelper {
     pid_t id;
-    std::vector<pid_t> children;
+    std::vector<ProcessIdentity> children;
 };
 
 StartedHelper start_helper_and_its_children(const fs::path& temporary) {
@@ -117,10 +119,23 @@ StartedHelper start_helper_and_its_children(const fs::path& temporary) {
     const int fifo = ::open(started_path.c_str(), O_RDWR | O_CLOEXEC);
     EXPECT_GE(fifo, 0);
     const pid_t helper = start_helper(temporary, started_path);
-    std::vector<pid_t> started = helper > 0 ? read_started(fifo) : std::vector<pid_t>{};
+    std::vector<ProcessIdentity> started = helper > 0 ? read_started(fifo) : std::vector<ProcessIdentity>{};
     ::close(fifo);
     EXPECT_EQ(started.size(), std::size_t{children});
     return {helper, std::move(started)};
+}
+
+// Ends the children that a helper left running: each by its group and by itself, as one of them left
+// the group it was given, and reaped should it have come back to this program.
+void end_children(const std::vector<ProcessIdentity>& left) {
+    for (const ProcessIdentity& child : left) {
+        if (is_running(child)) {
+            const auto id = static_cast<pid_t>(child.id);
+            ::kill(-id, SIGKILL);
+            ::kill(id, SIGKILL);
+            ::waitpid(id, nullptr, 0);
+        }
+    }
 }
 
 struct InterruptCase {
@@ -142,11 +157,10 @@ TEST_P(Interrupt, EndsTheChildrenRemovesTheDirectoriesAndFails) {
 
     EXPECT_EQ(wait_for_exit(helper), 101);
     EXPECT_TRUE(fs::is_empty(temporary.path())) << "a temporary directory was left behind";
-    for (const pid_t child : started) {
-        errno = 0;
-        EXPECT_EQ(::kill(child, 0), -1) << "child " << child << " still runs";
-        EXPECT_EQ(errno, ESRCH) << "child " << child;
+    for (const ProcessIdentity& child : started) {
+        EXPECT_FALSE(is_running(child)) << "child " << child.id << " still runs";
     }
+    end_children(started);
 }
 
 // A run killed outright cleans up nothing. The next run removes its directories, and only those of
@@ -157,13 +171,8 @@ TEST(KilledRun, ItsDirectoriesGoWithTheNextRunAndNothingElseDoes) {
     ASSERT_GT(killed.id, 0);
     ::kill(killed.id, SIGKILL);
     wait_for_exit(killed.id);
-    // Nothing ended the helper's children: each is ended here, by its group and by itself, as one of
-    // them left the group it was given, and reaped should it have come back to this program.
-    for (const pid_t child : killed.children) {
-        ::kill(-child, SIGKILL);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
+    // Nothing ended the helper's children.
+    end_children(killed.children);
     const fs::path left = only_run_directory(temporary.path(), killed.id);
     ASSERT_FALSE(fs::is_empty(left));
 
@@ -180,7 +189,8 @@ TEST(KilledRun, ItsDirectoriesGoWithTheNextRunAndNothingElseDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Process, Interrupt,
-                         testing::Values(InterruptCase{"sigint", SIGINT}, InterruptCase{"sigterm", SIGTERM}),
+                         testing::Values(InterruptCase{"sigint", SIGINT}, InterruptCase{"sigterm", SIGTERM},
+                                         InterruptCase{"sighup", SIGHUP}),
                          testing_support::CaseName{});
 
 } // namespace
