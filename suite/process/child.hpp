@@ -6,11 +6,13 @@
 // everything it started.
 
 #include "process/command.hpp"
+#include "process/run.hpp"
 #include "support/expected.hpp"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -21,6 +23,13 @@ class Child {
 
   public:
     enum class Stream { output, error };
+
+    // How the child ended: its exit code, or -1 when its status carries none, and what ended it when
+    // that was a crash rather than itself or the runner.
+    struct End {
+        int exit_code = -1;
+        std::optional<Crash> crash;
+    };
 
     // One of the child's outputs. It shares what it reads from with the child, so that it may outlive
     // the `Child` on its thread.
@@ -72,8 +81,8 @@ class Child {
     // Tells the readers to finish with what the pipes hold now.
     void stop_readers() const;
 
-    // Waits until the child ends and releases it: its exit code, or -1 when its status carries none.
-    Expected<int, std::error_code> reap();
+    // Waits until the child ends and releases it.
+    Expected<End, std::error_code> reap();
 
   private:
     explicit Child(std::shared_ptr<State> state)

@@ -53,9 +53,9 @@ Expected<RunResult, RunError> run(const Command& command) {
     if (!limit) {
         return failed(RunError::Step::wait, limit.error());
     }
-    const auto exit_code = child->reap();
-    if (!exit_code) {
-        return failed(RunError::Step::wait, exit_code.error());
+    const auto end = child->reap();
+    if (!end) {
+        return failed(RunError::Step::wait, end.error());
     }
     if (limit->timed_out) {
         child->stop_readers();
@@ -66,8 +66,9 @@ Expected<RunResult, RunError> run(const Command& command) {
         return Unexpected(whole.error());
     }
     return RunResult{
-        .exit_code = limit->killed ? 1 : *exit_code,
+        .exit_code = limit->killed ? 1 : end->exit_code,
         .timed_out = limit->timed_out,
+        .crash = end->crash,
         .standard_output = std::move(standard_output).take(),
         .standard_error = std::move(standard_error).take(),
     };

@@ -12,11 +12,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace vant::process {
+
+// A child's death that neither it nor the runner chose, which is no exit code: a signal that the
+// runner did not send (POSIX), or the status of an exception that ended it (Windows: 0xC0000005 for
+// an access violation, and the like).
+struct Crash {
+    std::uint32_t code; // the signal's number, or the status
+    std::string name;   // "SIGSEGV (signal 11)", "NTSTATUS 0xC0000005"
+};
 
 struct RunResult {
     // The child's exit code; -1 when its status carries none (ended by a signal), 1 when it was
@@ -24,6 +33,9 @@ struct RunResult {
     int exit_code = -1;
     // The limit passed before the child, or something it started, let go of its output.
     bool timed_out = false;
+    // What ended the child, when it was a crash; never the runner's own end of it, at the time limit
+    // or at an interrupt.
+    std::optional<Crash> crash;
     std::string standard_output;
     std::string standard_error;
 };

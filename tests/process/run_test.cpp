@@ -29,6 +29,7 @@ TEST(Run, ExitCodeIsTheChildsOwn) {
         const RunResult result = run_ok(child({steps::exit_with(exit_code)}));
         EXPECT_EQ(result.exit_code, exit_code);
         EXPECT_FALSE(result.timed_out) << exit_code;
+        EXPECT_FALSE(result.crash) << exit_code;
     }
 }
 
@@ -40,6 +41,7 @@ TEST(Run, TimeLimitKillsTheChildAndKeepsWhatItWrote) {
 
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_TRUE(result.timed_out);
+    EXPECT_FALSE(result.crash) << "the runner's own kill is no crash";
     EXPECT_EQ(result.standard_output, "partial");
     EXPECT_EQ(result.standard_error, "oops");
     EXPECT_GE(elapsed, short_limit);

@@ -5,6 +5,8 @@
 #include "process/posix/run_children.hpp"
 #include "support/posix/handle.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -37,6 +40,7 @@ struct Child::State {
     // Ending the child and reaping it exclude each other: once reaped, its id may name another process.
     std::mutex mutex;
     bool reaped = false;
+    bool ended_by_us = false; // so that its death by our kill is no crash
     FileDescriptor input;
     FileDescriptor output;
     FileDescriptor error;
@@ -48,6 +52,9 @@ struct Child::State {
 
     void end_all() {
         const std::lock_guard lock(mutex);
+        if (!reaped) {
+            ended_by_us = true;
+        }
         posix::end_run_tree(reaped ? std::nullopt : std::optional(id), output_pipes);
     }
 
@@ -162,6 +169,15 @@ ino_t inode_of(const FileDescriptor& pipe) {
     return status.st_ino;
 }
 
+Crash crash_by(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    return {
+        .code = static_cast<std::uint32_t>(signal),
+        .name = abbreviation == nullptr ? fmt::format("signal {}", signal)
+                                        : fmt::format("SIG{} (signal {})", abbreviation, signal),
+    };
+}
+
 } // namespace
 
 // posix_spawn rather than fork and exec: it is safe in a process with many threads, and it reports a
@@ -263,7 +279,7 @@ void Child::stop_readers() const {
 }
 
 // The wait for its end takes no lock, so that it may be ended meanwhile; only the release does.
-Expected<int, std::error_code> Child::reap() {
+Expected<Child::End, std::error_code> Child::reap() {
     State& state = *state_;
     std::error_code failure;
     siginfo_t ended{};
@@ -282,7 +298,14 @@ Expected<int, std::error_code> Child::reap() {
     if (failure || !status) {
         return Unexpected(failure ? failure : status.error());
     }
-    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    if (WIFEXITED(*status)) {
+        return End{.exit_code = WEXITSTATUS(*status), .crash = std::nullopt};
+    }
+    // Read once reaped, when nothing changes it any more.
+    if (WIFSIGNALED(*status) && !state.ended_by_us) {
+        return End{.exit_code = -1, .crash = crash_by(WTERMSIG(*status))};
+    }
+    return End{};
 }
 
 void Child::Reader::end_run() const {

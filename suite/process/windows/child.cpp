@@ -9,8 +9,11 @@
 #include "support/windows/start_process.hpp"
 #include "support/windows/wide_text.hpp"
 
+#include <fmt/format.h>
+
 #include <windows.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +32,7 @@ struct Child::State {
     Handle job;
     Handle process;
     bool waited = false;
+    std::atomic<bool> ended_by_us = false; // so that its end by our termination is no crash
     Handle input;
     Handle output;
     Handle error;
@@ -37,7 +41,10 @@ struct Child::State {
     // handle.
     std::optional<Registration> registration;
 
-    void end_all() const { TerminateJobObject(job.get(), 1); }
+    void end_all() {
+        ended_by_us = true;
+        TerminateJobObject(job.get(), 1);
+    }
 };
 
 namespace {
@@ -155,7 +162,7 @@ void Child::end_all() const {
 
 void Child::stop_readers() const {}
 
-Expected<int, std::error_code> Child::reap() {
+Expected<Child::End, std::error_code> Child::reap() {
     State& state = *state_;
     // Whatever the wait's outcome, the child is no longer ours to wait for.
     state.waited = true;
@@ -166,8 +173,14 @@ Expected<int, std::error_code> Child::reap() {
     if (!GetExitCodeProcess(state.process.get(), &exit_code)) {
         return Unexpected(last_error());
     }
-    // A crash's status (0xC0000005 and the like) reads as a negative code, as Windows' own tools show it.
-    return static_cast<int>(exit_code);
+    // A crash's status (0xC0000005 and the like) reads as a negative code, as Windows' own tools show
+    // it. A status with the error severity of the system's own (0xC...), not a customer's, is a crash's.
+    const bool crashed = (exit_code & 0xF0000000) == 0xC0000000 && !state.ended_by_us;
+    return End{
+        .exit_code = static_cast<int>(exit_code),
+        .crash = crashed ? std::optional(Crash{exit_code, fmt::format("NTSTATUS 0x{:08X}", exit_code)})
+                         : std::nullopt,
+    };
 }
 
 // Ending the job closes every write end of the other stream too.

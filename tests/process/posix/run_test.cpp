@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,11 +30,25 @@ std::set<int> open_descriptors() {
     return descriptors;
 }
 
-TEST(Run, ASignalsEndCarriesNoExitCode) {
-    for (const char* script : {"kill -TERM $$", "kill -KILL $$"}) {
-        const RunResult result = run_ok(shell(script));
-        EXPECT_EQ(result.exit_code, -1) << script;
-        EXPECT_FALSE(result.timed_out) << script;
+// A death by a signal that the runner did not send carries no exit code: it is a crash, named by its
+// signal.
+TEST(Run, ADeathByASignalThatTheRunnerDidNotSendIsACrash) {
+    const struct {
+        const char* script;
+        int signal;
+        const char* name;
+    } cases[] = {
+        {"kill -TERM $$", SIGTERM, "SIGTERM (signal 15)"},
+        {"kill -KILL $$", SIGKILL, "SIGKILL (signal 9)"},
+        {"ulimit -c 0; kill -SEGV $$", SIGSEGV, "SIGSEGV (signal 11)"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = run_ok(shell(c.script));
+        EXPECT_EQ(result.exit_code, -1) << c.script;
+        EXPECT_FALSE(result.timed_out) << c.script;
+        ASSERT_TRUE(result.crash) << c.script;
+        EXPECT_EQ(result.crash->code, static_cast<std::uint32_t>(c.signal)) << c.script;
+        EXPECT_EQ(result.crash->name, c.name);
     }
 }
 

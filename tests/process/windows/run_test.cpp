@@ -46,20 +46,29 @@ DWORD open_handles() {
     return count;
 }
 
-// A crash ends the child with its exception's status, which reads as a negative code; there is no
-// status without a code on Windows.
-TEST(Run, ACrashsStatusIsItsExitCode) {
+// A crash ends the child with its exception's status, which reads as a negative code and is named as
+// the status it is. A status that a program chose, -1 among them, is an exit code like any other.
+TEST(Run, AnExceptionsStatusIsACrash) {
     const struct {
         std::vector<std::string> steps;
         int exit_code;
+        bool crashed;
     } cases[] = {
-        {{"exit", "3221225477"}, -1073741819},
-        {{"crash"}, -1073741819},
+        {{"crash"}, -1073741819, true},
+        {{"exit", "3221225477"}, -1073741819, true},
+        {{"exit", "4294967295"}, -1, false},
+        {{"exit", "1073741829"}, 1073741829, false},
     };
     for (const auto& c : cases) {
         const RunResult result = run_ok(child(c.steps));
-        EXPECT_EQ(result.exit_code, c.exit_code) << c.steps.front();
-        EXPECT_FALSE(result.timed_out) << c.steps.front();
+        const std::string shown = c.steps.back();
+        EXPECT_EQ(result.exit_code, c.exit_code) << shown;
+        EXPECT_FALSE(result.timed_out) << shown;
+        ASSERT_EQ(result.crash.has_value(), c.crashed) << shown;
+        if (c.crashed) {
+            EXPECT_EQ(result.crash->code, 0xC0000005U);
+            EXPECT_EQ(result.crash->name, "NTSTATUS 0xC0000005");
+        }
     }
 }
 
