@@ -96,20 +96,41 @@ bool is_low_surrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// C0 controls, DEL and the C1 controls U+0080 to U+009F, which some terminals also obey.
-std::optional<unsigned> control_character(std::string_view sequence) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sequence[i]); };
-    if (sequence.size() == 1 && (byte(0) < 0x20 || byte(0) == 0x7F)) {
+// The code point of a valid sequence.
+char32_t code_point_of(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<std::uint8_t>(sequence[i]));
+    };
+    switch (sequence.size()) {
+    case 1:
         return byte(0);
+    case 2:
+        return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 3:
+        return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    default:
+        return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
+               (byte(3) & 0x3F);
     }
-    if (sequence.size() == 2 && byte(0) == 0xC2 && byte(1) < 0xA0) {
-        return byte(1);
-    }
-    return std::nullopt;
 }
 
-void append_escaped(std::string& out, unsigned control) {
-    switch (control) {
+// What a terminal obeys rather than shows: C0 controls, DEL and the C1 controls U+0080 to U+009F;
+// the line and paragraph separators, which end a line; and the bidirectional embeddings, overrides
+// and isolates, which reorder the rest of it.
+bool steers_the_terminal(char32_t point) {
+    return point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029 ||
+           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
+
+void append_escaped(std::string& out, char32_t point) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    const auto hex = [&](std::string_view prefix, int digit_count) {
+        out.append(prefix);
+        for (int shift = 4 * (digit_count - 1); shift >= 0; shift -= 4) {
+            out.push_back(digits[(point >> shift) & 0xF]);
+        }
+    };
+    switch (point) {
     case '\n':
         out.append("\\n");
         return;
@@ -120,10 +141,11 @@ void append_escaped(std::string& out, unsigned control) {
         out.append("\\t");
         return;
     default:
-        constexpr std::string_view digits = "0123456789abcdef";
-        out.append("\\x");
-        out.push_back(digits[control >> 4]);
-        out.push_back(digits[control & 0xF]);
+        if (point < 0x100) {
+            hex("\\x", 2);
+        } else {
+            hex("\\u", 4);
+        }
     }
 }
 
@@ -148,8 +170,8 @@ std::string printable(std::string_view bytes) {
         const auto bytes_of_sequence = bytes.substr(0, sequence.length);
         if (!sequence.valid) {
             text.append(replacement);
-        } else if (const auto control = control_character(bytes_of_sequence)) {
-            append_escaped(text, *control);
+        } else if (const auto point = code_point_of(bytes_of_sequence); steers_the_terminal(point)) {
+            append_escaped(text, point);
         } else {
             text.append(bytes_of_sequence);
         }

@@ -15,8 +15,9 @@ std::string decode_lossy(std::string_view bytes);
 
 // Text that shows on one line of a terminal whatever the bytes hold, for a word or a name that came
 // from outside and is quoted in a message: invalid sequences become U+FFFD as above, and control
-// characters are escaped ("\n", "\t", "\x1b"), so that nothing can end the line, forge another one
-// or steer the terminal.
+// characters, the line and paragraph separators and the bidirectional controls are escaped ("\n",
+// "\t", "\x1b", "\u202e"), so that nothing can end the line, forge another one, reorder the rest of
+// it or steer the terminal.
 std::string printable(std::string_view bytes);
 
 // A path as printable text, for a message.

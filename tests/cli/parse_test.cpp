@@ -406,6 +406,8 @@ TEST(ParseCli, QuotedWordsStayPrintableOnOneLine) {
          "the following arguments were not expected: c\\r \\x9b2J"},
         {{"doctor", "--fix=\t"}, "unexpected value '\\t' for --fix: a flag takes no value"},
         {{"help", "live", "\x7f"}, "the subcommand '\\x7f' wasn't recognized"},
+        {{"live", "\xe2\x80\xae\xe2\x80\xa9\xe2\x81\xa6"},
+         "the subcommand '\\u202e\\u2029\\u2066' wasn't recognized"},
     };
     for (const auto& [words, message] : cases) {
         const auto cli = parse_words(words);

@@ -51,8 +51,8 @@ TEST(Utf8DecodeLossy, ReplacesEachMaximalSubpartOnce) {
     }
 }
 
-// A word or name from outside, quoted in one line of a message: nothing in it may end the line or
-// reach the terminal as a command.
+// A word or name from outside, quoted in one line of a message: nothing in it may end the line,
+// reorder it or reach the terminal as a command.
 TEST(Utf8Printable, EscapesControlsAndReplacesWhatIsNoText) {
     const Case cases[] = {
         {"plain text and non-ASCII letters", "caf\xC3\xA9 \xE6\xBC\xA2", "caf\xC3\xA9 \xE6\xBC\xA2"},
@@ -60,6 +60,10 @@ TEST(Utf8Printable, EscapesControlsAndReplacesWhatIsNoText) {
         {"escape sequence, nul and delete", "5\x1b[31m\0\x7f"sv, "5\\x1b[31m\\x00\\x7f"},
         {"C1 controls, not the letters after them", "\xC2\x85\xC2\x9B\xC2\xA0", "\\x85\\x9b\xC2\xA0"},
         {"bytes that are no UTF-8", "\xFF-\xC2", "\uFFFD-\uFFFD"},
+        {"line and paragraph separators", "a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+        {"bidirectional embeddings and overrides, first and last", "\u202A\u202Eevil", "\\u202a\\u202eevil"},
+        {"bidirectional isolates, first and last", "\u2066x\u2069", "\\u2066x\\u2069"},
+        {"their neighbours are text", "\u2027\u202F\u2065\u206A", "\u2027\u202F\u2065\u206A"},
         {"a backslash stays one", "a\\b", "a\\b"},
     };
     for (const Case& c : cases) {
