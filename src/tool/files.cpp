@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace vant::tool {
 
@@ -42,7 +44,7 @@ void remove_stale_staging(const Directory& directory, const std::filesystem::pat
     const auto prefix = staging_prefix(name);
     for (const auto& entry : *entries) {
         const auto owner = staging_owner(utf8::path_text(entry.name), prefix);
-        if (owner && entry.type != EntryType::directory && !platform::is_process_alive(*owner)) {
+        if (owner && entry.type != EntryType::directory && !platform::running_process(*owner)) {
             (void)directory.remove(entry.name);
         }
     }
@@ -161,6 +163,27 @@ Outcome remove_file(const Directory& directory, const std::filesystem::path& nam
         return Unexpected(error_at(directory.path() / name, removed.error()));
     }
     return Done{};
+}
+
+// No system call waits for a lock with a time limit on both platforms (wine cannot wait for one in the
+// background), so the lock is tried again and again, soon at first, then every few hundredths of a
+// second.
+Expected<bool, std::error_code> lock_within(platform::File& file, std::chrono::milliseconds patience) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto pause = 1ms;
+    for (;;) {
+        const auto taken = file.lock();
+        if (!taken || *taken) {
+            return taken;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, 32ms);
+    }
 }
 
 Outcome remove_tree(const Directory& directory, const std::filesystem::path& name) {

@@ -7,6 +7,7 @@
 #include "support/expected.hpp"
 #include "tool/platform/directory.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,10 @@ FileResult<bool> touch(const platform::Directory& directory, const std::filesyst
 
 // Removes a file, or a link itself; nothing there is nothing to do.
 Outcome remove_file(const platform::Directory& directory, const std::filesystem::path& name);
+
+// Takes the file's lock (see platform::File::lock), trying again while another holder has it, for
+// at most `patience`: false when it is held still.
+Expected<bool, std::error_code> lock_within(platform::File& file, std::chrono::milliseconds patience);
 
 // Removes a directory with everything in it, entering no link; nothing there is nothing to do.
 Outcome remove_tree(const platform::Directory& directory, const std::filesystem::path& name);

@@ -3,6 +3,8 @@
 #include "support/bounded_json.hpp"
 #include "tool/files.hpp"
 
+#include <fmt/format.h>
+
 namespace vant::tool {
 
 namespace {
@@ -29,6 +31,23 @@ Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const p
         return Unexpected(located(directory.path() / name, "not a JSON object"));
     }
     return std::optional(std::move(*record));
+}
+
+Expected<Done, std::string> write_record(const platform::Directory& directory,
+                                         const std::filesystem::path& name,
+                                         const nlohmann::ordered_json& record) {
+    const auto text = record.dump();
+    if (text.size() > record_size_limit) {
+        return Unexpected(
+            located(directory.path() / name,
+                    fmt::format("would grow to {} bytes, past the {} that can be read back; left "
+                                "as it was",
+                                text.size(), record_size_limit)));
+    }
+    if (auto written = write_file_atomically(directory, name, text); !written) {
+        return Unexpected(written.error().message());
+    }
+    return Done{};
 }
 
 } // namespace vant::tool

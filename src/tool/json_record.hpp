@@ -19,4 +19,11 @@ namespace vant::tool {
 Expected<std::optional<nlohmann::ordered_json>, std::string> read_record(const platform::Directory& directory,
                                                                          const std::filesystem::path& name);
 
+// Replaces the record `name` in the directory in one step (see write_file_atomically). A record
+// larger than `read_record` takes back is refused, and the file there left as it was: written, it
+// would lock every later reader out. An error names the file first.
+Expected<Done, std::string> write_record(const platform::Directory& directory,
+                                         const std::filesystem::path& name,
+                                         const nlohmann::ordered_json& record);
+
 } // namespace vant::tool

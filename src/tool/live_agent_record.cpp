@@ -20,20 +20,10 @@ bool holds_ids(const nlohmann::ordered_json& document) {
            std::all_of(ids->begin(), ids->end(), [](const auto& id) { return id.is_string(); });
 }
 
-Expected<platform::File, std::string> take_lock(const platform::Directory& directory) {
-    auto lock = directory.file(lock_name, platform::FileOpening::made_if_missing);
-    if (!lock) {
-        return Unexpected(FileError{directory.path() / lock_name, lock.error()}.message());
-    }
-    if (auto taken = lock->lock(platform::File::Waiting::wait); !taken) {
-        return Unexpected(FileError{directory.path() / lock_name, taken.error()}.message());
-    }
-    return std::move(*lock);
-}
-
 } // namespace
 
-Expected<LiveAgentRecord, std::string> LiveAgentRecord::hold(const Locations& locations) {
+Expected<LiveAgentRecord, std::string> LiveAgentRecord::hold(const Locations& locations,
+                                                             std::chrono::milliseconds wait) {
     const auto failed = [](const std::string& why) {
         return Unexpected(fmt::format("cannot read the live-agent record: {}; left as it is", why));
     };
@@ -41,9 +31,19 @@ Expected<LiveAgentRecord, std::string> LiveAgentRecord::hold(const Locations& lo
     if (!directory) {
         return failed(FileError{locations.claude_dir(), directory.error()}.message());
     }
-    auto lock = take_lock(*directory);
+    const auto lock_path = directory->path() / lock_name;
+    auto lock = directory->file(lock_name, platform::FileOpening::lock);
     if (!lock) {
-        return failed(lock.error());
+        return failed(FileError{lock_path, lock.error()}.message());
+    }
+    const auto taken = lock_within(*lock, wait);
+    if (!taken) {
+        return failed(FileError{lock_path, taken.error()}.message());
+    }
+    if (!*taken) {
+        return Unexpected(fmt::format("the live-agent record is busy: another process has held its lock {} "
+                                      "for {:g} s; left as it is",
+                                      utf8::printable_path(lock_path), wait.count() / 1000.0));
     }
     auto document = read_record(*directory, record_name);
     if (!document) {
@@ -76,13 +76,16 @@ void LiveAgentRecord::add(std::string_view id) {
     document_["last_used"] = std::string(id);
 }
 
-void LiveAgentRecord::forget(std::string_view id) {
-    auto& ids = document_["ids"];
-    ids.erase(std::remove(ids.begin(), ids.end(), std::string(id)), ids.end());
+void LiveAgentRecord::forget(const std::unordered_set<std::string>& ids) {
+    auto& recorded = document_["ids"];
+    recorded.erase(
+        std::remove_if(recorded.begin(), recorded.end(),
+                       [&](const auto& id) { return ids.contains(id.template get<std::string>()); }),
+        recorded.end());
 }
 
-Outcome LiveAgentRecord::save() const {
-    return write_file_atomically(directory_, record_name, document_.dump());
+Expected<Done, std::string> LiveAgentRecord::save() const {
+    return write_record(directory_, record_name, document_);
 }
 
 } // namespace vant::tool

@@ -31,7 +31,7 @@ for package in cmake ninja-build nlohmann-json3-dev libfmt-dev libgtest-dev; do
     grep -qx "$package" <<<"$linux" || fail "the Linux build lacks $package"
     grep -qx "$package" <<<"$windows" || fail "the Windows build lacks $package"
 done
-for package in g++ libbenchmark-dev libcli11-dev libxml2-utils; do
+for package in g++ libbenchmark-dev libcli11-dev libxml2-utils strace; do
     grep -qx "$package" <<<"$linux" || fail "the Linux build lacks $package"
     ! grep -qx "$package" <<<"$windows" || fail "the Windows build installs the Linux build's $package"
 done

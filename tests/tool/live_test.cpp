@@ -83,6 +83,59 @@ TEST(LiveStartAndStop, LeaveAConsistentVantery) {
     EXPECT_EQ(run_live_stop(stop("never-started"), environment), 1);
 }
 
+// A perch that a plain poll listens at is no live agent: its listener is left alone.
+TEST(LiveStop, RefusesAPerchThatWasNotStartedAsALiveAgent) {
+    testing::PrivateHome home;
+    const auto listener = testing::other_running_process();
+    const auto perch = home.vantery() / "a";
+    put_file(perch / "info.json",
+             nlohmann::ordered_json{{"vant_id", "a"}, {"pid", listener.id}, {"state", "listener"}}.dump());
+    put_file(perch / "ready", "");
+
+    EXPECT_EQ(run_live_stop(stop("a"), home.environment()), 1);
+    EXPECT_EQ(run_live_stop({.id = "a", .all = true}, home.environment()), 1);
+
+    EXPECT_TRUE(std::filesystem::exists(perch / "ready"));
+}
+
+// "Stopped" is said once the record no longer holds the agent, not before: a record that cannot be
+// saved (here a directory stands where its new content is written first) keeps the agent, and the
+// command fails without a word of it stopped.
+TEST(LiveStop, SaysStoppedOnlyOnceTheRecordIsSaved) {
+    testing::PrivateHome home;
+    ASSERT_EQ(run_live_start(start("a"), home.environment()), 0);
+    std::filesystem::create_directories(
+        home.path() / ".claude" / (".LIVE_AGENT_IDS.json." + std::to_string(platform::current_process_id())));
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run_live_stop(stop("a"), home.environment()), 1);
+    std::fflush(stdout);
+    const auto said = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(testing::contains(said, "stopped")) << said;
+    EXPECT_EQ(record_in(home)["ids"], nlohmann::ordered_json({"a"}));
+}
+
+// A record larger than its readers take would lock every later run out of it, `live stop` too: the
+// start that would grow it that far is refused before anything is made.
+TEST(LiveStart, RefusesToGrowTheRecordPastWhatCanBeReadBack) {
+    testing::PrivateHome home;
+    const auto record_file = home.path() / ".claude" / "LIVE_AGENT_IDS.json";
+    const std::size_t readable = 1 << 20;
+    const std::string frame = R"({"ids":["b"],"last_used":"b","padding":""})";
+    const std::string record = R"({"ids":["b"],"last_used":"b","padding":")" +
+                               std::string(readable - 300 - frame.size(), 'x') + R"("})";
+    put_file(record_file, record);
+    const std::string id(200, 'a');
+
+    EXPECT_EQ(run_live_start(start(id), home.environment()), 1);
+
+    EXPECT_EQ(content_of(record_file), record);
+    EXPECT_FALSE(std::filesystem::exists(home.vantery() / id));
+    EXPECT_EQ(run_live_stop({.id = {}, .all = true}, home.environment()), 0);
+    EXPECT_EQ(record_in(home)["ids"], nlohmann::ordered_json::array());
+}
+
 // Other programs write the record: an id in it that is no agent id must not lead out of the vantery.
 TEST(LiveStop, SkipsRecordedIdsThatAreNoAgentIds) {
     testing::PrivateHome home;

@@ -1,5 +1,6 @@
 #include "tool/commands/commands.hpp"
 #include "tool/perch/perch.hpp"
+#include "tool/platform/inbox_watch.hpp"
 #include "tool/platform/process.hpp"
 #include "tool_test_support.hpp"
 
@@ -55,6 +56,68 @@ TEST(Poll, RefusesThePerchOfAListenerThatRuns) {
 
     ASSERT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), 1);
     EXPECT_EQ(content_of(perch / "info.json"), record);
+}
+
+// A record names its listener by id and start, so that a later process that got the same id (under
+// wine ids repeat after each start of its server) is not taken for the listener. A record without
+// a start, as older builds and other programs write it, names its listener by the id alone.
+TEST(Poll, TellsTheRecordedListenerByItsIdAndStart) {
+    const auto listener = testing::other_running_process();
+    const auto start = platform::running_process(listener.id).value().start;
+    const struct {
+        const char* description;
+        nlohmann::ordered_json pid_start;
+        int exit_code;
+    } cases[] = {
+        {"its start", start, 1},
+        {"no start", nullptr, 1},
+        {"another start", start + 1, 0},
+    };
+    for (const auto& [description, pid_start, exit_code] : cases) {
+        SCOPED_TRACE(description);
+        testing::PrivateHome home;
+        const auto perch = home.vantery() / "a";
+        auto record = nlohmann::ordered_json::parse(listener_record(listener.id));
+        if (!pid_start.is_null()) {
+            record["pid_start"] = pid_start;
+        }
+        put_file(perch / "info.json", record.dump());
+        put_file(perch / "ready", "");
+
+        EXPECT_EQ(run_poll(poll_ending_at_once("a"), home.environment(), no_handoff), exit_code);
+    }
+}
+
+// The record names the new listener before the marker says that one is up: a run killed in between
+// leaves a perch whose record names a process that has ended, never the marker beside the record of
+// whoever listened there before (here a process that still runs, as a stopped agent's session does).
+TEST(MarkingReady, FollowsTheRecordOfTheNewListener) {
+    const auto earlier = testing::other_running_process();
+    const std::vector<std::string> runs[] = {
+        {"poll", "a", "--once", "--pulse-interval", "0"},
+        {"live", "start", "a"},
+    };
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(arguments[0]);
+        testing::PrivateHome home;
+        const auto perch = home.vantery() / "a";
+        put_file(perch / "info.json", listener_record(earlier.id));
+        auto watch = platform::InboxWatch::open(perch);
+        ASSERT_TRUE(watch) << watch.error().message();
+
+        const auto run = process::run(testing::tool_command(home, arguments));
+        ASSERT_TRUE(run && run->exit_code == 0) << (run ? run->standard_error : run.error().message());
+
+        std::vector<std::string> arrivals;
+        while (arrivals.empty() || arrivals.back() != "ready") {
+            const auto arrival = watch->next_arrival(std::chrono::steady_clock::now() + 20s);
+            ASSERT_TRUE(arrival && *arrival) << "no ready marker was made";
+            if (!(*arrival)->starts_with(".")) {
+                arrivals.push_back(**arrival);
+            }
+        }
+        EXPECT_EQ(arrivals, (std::vector<std::string>{"info.json", "ready"}));
+    }
 }
 
 TEST(Poll, SetupStartsThePerchOver) {

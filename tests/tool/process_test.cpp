@@ -11,9 +11,26 @@ namespace {
 
 TEST(ProcessLiveness, OnlyIdsOfRunningProcessesAreAlive) {
     const auto other = testing::other_running_process();
-    EXPECT_TRUE(is_process_alive(current_process_id()));
-    EXPECT_TRUE(is_process_alive(other.id));
-    EXPECT_FALSE(is_process_alive(testing::ended_process_id()));
+    EXPECT_TRUE(running_process(current_process_id()));
+    EXPECT_TRUE(running_process(other.id));
+    EXPECT_FALSE(running_process(testing::ended_process_id()));
+}
+
+// A later process with the id of one that has ended is not that process: its start tells them apart.
+// A record without a start names its process by the id alone.
+TEST(ProcessIdentity, IsTheIdAndTheStart) {
+    const auto other = testing::other_running_process();
+    const auto running = running_process(other.id);
+    ASSERT_TRUE(running);
+    ASSERT_NE(running->start, 0U);
+    EXPECT_EQ(running_process(other.id), running);
+    EXPECT_NE(running_process(current_process_id())->start, 0U);
+
+    EXPECT_TRUE(is_running(*running));
+    EXPECT_TRUE(is_running({other.id, 0}));
+    EXPECT_FALSE(is_running({other.id, running->start + 1}));
+    EXPECT_FALSE(is_running({other.id, running->start - 1}));
+    EXPECT_FALSE(is_running({testing::ended_process_id(), 0}));
 }
 
 // A record may hold any number. None of these may reach kill(), which reads 0 as "our group" and
@@ -23,7 +40,7 @@ TEST(ProcessLiveness, IdsNoProcessCanHaveAreNotAlive) {
     for (const std::uint64_t id :
          {std::uint64_t{0}, std::uint64_t{INT_MAX} + 1, std::uint64_t{4294967295},
           std::uint64_t{18446744073709551615u}, (std::uint64_t{1} << 32) + current_process_id()}) {
-        EXPECT_FALSE(is_process_alive(id)) << id;
+        EXPECT_FALSE(running_process(id)) << id;
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace vant::tool {
 
@@ -128,7 +130,7 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
         print_to(stderr, "vant live start: agent ids are letters, digits, '.', '_' and '-', got '{}'\n", id);
         return exit_usage;
     }
-    const auto owner = platform::parent_process_id();
+    const auto owner = platform::identity_of(platform::parent_process_id());
     const auto session = environment.session_id.value_or(new_session_id());
     const PerchRecord agent_record{id, "live", owner, session, "live"};
     const PerchRecord psyche_record{psyche_id_of(id), "poll", owner, session, "psyche"};
@@ -144,8 +146,7 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
     const auto recorded_before = record->contents();
     record->add(id);
     if (auto saved = record->save(); !saved) {
-        return failed("start",
-                      fmt::format("cannot update the live-agent record: {}", saved.error().message()));
+        return failed("start", fmt::format("cannot update the live-agent record: {}", saved.error()));
     }
     const auto perches = perches_of(environment.locations, id);
     Marked marked;
@@ -161,6 +162,8 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
     return exit_success;
 }
 
+// Only agents in the live-agent record are stopped: a perch that a plain `poll` listens at is no live
+// agent, and its listener is left alone. The record is saved before anything is said to be stopped.
 int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& environment) {
     if (!request.id && !request.all) {
         print_to(stderr, "vant live stop: name a live agent, or pass --all\n");
@@ -175,35 +178,47 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
     if (!record) {
         return failed("stop", record.error());
     }
-
-    auto ids = request.all ? record->ids() : std::vector<std::string>{};
-    if (request.id && std::find(ids.begin(), ids.end(), *request.id) == ids.end()) {
-        ids.push_back(*request.id);
+    if (request.id && !record->contains(*request.id)) {
+        return failed("stop", fmt::format("no live agent named {}: the live-agent record does not hold it",
+                                          *request.id));
     }
+
+    const auto ids = request.all ? record->ids() : std::vector{*request.id};
+    std::unordered_set<std::string> stopped;
+    std::vector<std::string> stopped_in_order;
+    std::vector<std::string> failures;
     for (const auto& id : ids) {
+        if (stopped.contains(id)) {
+            continue;
+        }
         // Ids from the record were written by other programs and must name a perch, nothing else.
         if (!is_valid_agent_id(id)) {
             print_to(stderr, "vant live stop: skipped {:?} in the live-agent record: not an agent id\n", id);
             continue;
         }
         const auto perches = perches_of(environment.locations, id);
-        const auto agent = perches.agent.kind();
-        if (!record->contains(id) && agent && *agent == platform::EntryType::missing) {
-            return failed("stop", fmt::format("no live agent named {}", id));
+        const auto down = stop(perches.agent);
+        const auto psyche_down = down ? stop(perches.psyche) : down;
+        if (!psyche_down) {
+            failures.push_back(fmt::format("cannot stop {}: {}", id, psyche_down.error().message()));
+            continue;
         }
-        for (const Perch* place : {&perches.agent, &perches.psyche}) {
-            if (auto down = stop(*place); !down) {
-                return failed("stop", fmt::format("cannot stop {}: {}", id, down.error().message()));
-            }
-        }
-        record->forget(id);
+        stopped.insert(id);
+        stopped_in_order.push_back(id);
+    }
+    record->forget(stopped);
+    if (auto saved = record->save(); !saved) {
+        return failed("stop", fmt::format("cannot update the live-agent record: {}; the perches of {} agents "
+                                          "were stopped, and the record still names them",
+                                          saved.error(), stopped.size()));
+    }
+    for (const auto& id : stopped_in_order) {
         print_to(stdout, "Live agent {} stopped\n", id);
     }
-    if (auto saved = record->save(); !saved) {
-        return failed("stop",
-                      fmt::format("cannot update the live-agent record: {}", saved.error().message()));
+    for (const auto& failure : failures) {
+        print_to(stderr, "vant live stop: {}\n", failure);
     }
-    return exit_success;
+    return failures.empty() ? exit_success : exit_failed;
 }
 
 } // namespace vant::tool

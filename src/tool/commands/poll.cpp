@@ -63,9 +63,13 @@ int failed(std::string_view what, const std::string& why) {
     return exit_failed;
 }
 
-int refuse_duplicate(std::string_view id, std::optional<std::uint64_t> holder) {
-    print_to(stderr, "DUPLICATE: {} is already polled by {}\n", id,
-             holder ? fmt::format("process {}", *holder) : std::string("another process"));
+// A holder of the perch's lock whose record names no process that runs may be a listener that is
+// just starting, or anyone who could open the lock: the lock is named, for finding out which.
+int refuse_duplicate(std::string_view id, std::optional<std::uint64_t> holder, const OpenPerch& perch) {
+    print_to(
+        stderr, "DUPLICATE: {} is already polled by {}\n", id,
+        holder ? fmt::format("process {}", *holder)
+               : fmt::format("another process, which holds {}", utf8::printable_path(perch.listener_lock())));
     return exit_refused;
 }
 
@@ -96,7 +100,7 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
     const PerchRecord record{
         .vant_id = id,
         .mode = request.mode,
-        .pid = own_id,
+        .listener = platform::identity_of(own_id),
         .session_id = request.session_id.value_or(environment.session_id.value_or(new_session_id())),
         .state = std::string(state_of(request)),
     };
@@ -121,14 +125,14 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
     }
     if (!environment.switches.handoff_child) {
         if (!*claim) {
-            return refuse_duplicate(id, perch->live_process());
+            return refuse_duplicate(id, perch->live_process(), *perch);
         }
         const auto holder = perch->listener();
         if (!holder) {
             return failed("cannot read the perch", holder.error().message());
         }
         if (*holder && **holder != own_id) {
-            return refuse_duplicate(id, *holder);
+            return refuse_duplicate(id, *holder, *perch);
         }
     }
 

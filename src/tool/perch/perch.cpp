@@ -95,11 +95,14 @@ std::optional<std::uint64_t> OpenPerch::live_process() const {
     if (pid == (*info)->end() || !pid->is_number_unsigned()) {
         return std::nullopt;
     }
-    const auto id = pid->get<std::uint64_t>();
-    if (!platform::is_process_alive(id)) {
+    const auto start = (*info)->find("pid_start");
+    const platform::ProcessIdentity named{
+        pid->get<std::uint64_t>(),
+        start != (*info)->end() && start->is_number_unsigned() ? start->get<std::uint64_t>() : 0};
+    if (!platform::is_running(named)) {
         return std::nullopt;
     }
-    return id;
+    return named.id;
 }
 
 FileResult<std::optional<std::uint64_t>> OpenPerch::listener() const {
@@ -151,30 +154,39 @@ Outcome OpenPerch::reset() const {
     return prepare();
 }
 
+// The record names the new listener before the marker says that one is up: a run killed in between
+// leaves a perch whose record names a process that has ended, never a marker beside the record of
+// whoever listened before.
 Expected<OpenPerch::Marker, std::string> OpenPerch::go_online(const PerchRecord& record) const {
-    auto stored = read_record(directory_, info_name);
+    const auto stored = read_record(directory_, info_name);
     if (!stored) {
         return Unexpected(fmt::format("{}; left as it is", stored.error()));
     }
-    const auto marked = touch(directory_, ready_name);
-    if (!marked) {
-        return Unexpected(marked.error().message());
-    }
-    const auto marker = *marked ? Marker::made : Marker::already_there;
-    auto info = std::move(*stored).value_or(nlohmann::ordered_json::object());
+    auto info = stored->value_or(nlohmann::ordered_json::object());
     info["vant_id"] = record.vant_id;
     info["started"] = utc_now();
     info["mode"] = record.mode;
-    info["pid"] = record.pid;
+    info["pid"] = record.listener.id;
+    if (record.listener.start != 0) {
+        info["pid_start"] = record.listener.start;
+    } else {
+        info.erase("pid_start");
+    }
     info["session_id"] = record.session_id;
     info["state"] = record.state;
-    if (auto written = write_file_atomically(directory_, info_name, info.dump()); !written) {
-        if (marker == Marker::made) {
-            (void)remove_file(directory_, ready_name);
-        }
-        return Unexpected(written.error().message());
+    if (auto written = write_record(directory_, info_name, info); !written) {
+        return Unexpected(written.error());
     }
-    return marker;
+    const auto marked = touch(directory_, ready_name);
+    if (!marked) {
+        if (*stored) {
+            (void)write_record(directory_, info_name, **stored);
+        } else {
+            (void)remove_file(directory_, info_name);
+        }
+        return Unexpected(marked.error().message());
+    }
+    return *marked ? Marker::made : Marker::already_there;
 }
 
 Outcome OpenPerch::clear_ready() const {
@@ -182,18 +194,22 @@ Outcome OpenPerch::clear_ready() const {
 }
 
 FileResult<std::optional<platform::File>> OpenPerch::claim_for_listener() const {
-    auto lock = directory_.file(listener_lock_name, platform::FileOpening::made_if_missing);
+    auto lock = directory_.file(listener_lock_name, platform::FileOpening::lock);
     if (!lock) {
-        return Unexpected(FileError{directory() / listener_lock_name, lock.error()});
+        return Unexpected(FileError{listener_lock(), lock.error()});
     }
-    const auto taken = lock->lock(platform::File::Waiting::do_not_wait);
+    const auto taken = lock->lock();
     if (!taken) {
-        return Unexpected(FileError{directory() / listener_lock_name, taken.error()});
+        return Unexpected(FileError{listener_lock(), taken.error()});
     }
     if (!*taken) {
         return std::optional<platform::File>();
     }
     return std::optional<platform::File>(std::move(*lock));
+}
+
+std::filesystem::path OpenPerch::listener_lock() const {
+    return directory() / listener_lock_name;
 }
 
 Perch perch_of(const Locations& locations, std::string_view id) {

@@ -6,6 +6,7 @@
 
 #include "tool/environment.hpp"
 #include "tool/files.hpp"
+#include "tool/platform/process.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,9 @@ namespace vant::tool {
 struct PerchRecord {
     std::string vant_id;
     std::string mode;
-    std::uint64_t pid = 0;
+    // Stored as `pid` and, where its start is known, `pid_start`. A record without `pid_start`, as
+    // older builds and other programs write it, names its process by the id alone.
+    platform::ProcessIdentity listener;
     std::string session_id;
     std::string state;
 };
@@ -61,10 +64,10 @@ class OpenPerch {
     // Empties the inbox and drops the ready marker: the perch starts over.
     Outcome reset() const;
 
-    // Marks the perch ready, then records who listens there: the fields of `record` are set, any
+    // Records who listens there, then marks the perch ready: the fields of `record` are set, any
     // other field of the record already there stays. A record that cannot be read is left as it is
-    // and the perch is not marked; a marker made here goes again when the record cannot be written.
-    // Says whether this call made the marker; an error names the file that failed and why.
+    // and the perch is not marked; when the marker cannot be made, the record goes back to what it
+    // was. Says whether this call made the marker; an error names the file that failed and why.
     enum class Marker { made, already_there };
     Expected<Marker, std::string> go_online(const PerchRecord& record) const;
 
@@ -73,6 +76,8 @@ class OpenPerch {
     // The perch for this process's listener alone, for as long as the returned lock stays open (or
     // the process runs): nothing when another listener holds it.
     FileResult<std::optional<platform::File>> claim_for_listener() const;
+    // Where that lock is.
+    std::filesystem::path listener_lock() const;
 
   private:
     platform::Directory directory_;

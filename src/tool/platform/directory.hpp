@@ -93,8 +93,7 @@ class File {
 
     // Takes this process's lock on the file, held until the file is closed (or the process ends,
     // however it ends). Without waiting: false when another holder has it.
-    enum class Waiting { wait, do_not_wait };
-    Expected<bool, std::error_code> lock(Waiting waiting);
+    Expected<bool, std::error_code> lock();
 
     // Closes it, with what closing reported: a write may fail only now.
     std::error_code close();
@@ -118,8 +117,12 @@ enum class Creation { open_existing, make_if_missing };
 
 enum class FileOpening {
     existing,        // to read
-    made_if_missing, // a marker or a lock: made empty where there is none
-    made_new,        // to write: only a file this call makes, never one already there
+    made_if_missing, // a marker: made empty where there is none
+    // A lock: the same, open to its owner alone, since whoever may open it may hold it for ever. On
+    // POSIX it is made with mode 0600, and one found open to others is narrowed where we own it; on
+    // Windows it is made with an access list that admits only the user who makes it.
+    lock,
+    made_new, // to write: only a file this call makes, never one already there
 };
 
 enum class Replacement { allowed, forbidden };

@@ -20,9 +20,31 @@ ProcessId current_process_id();
 // The process that started this one: for the tool, the agent session that runs it.
 ProcessId parent_process_id();
 
-// Whether a process with this id runs now. Ids that no process can have (0, or beyond the
-// platform's range, as a stale or hand-written record may hold) answer false.
-bool is_process_alive(std::uint64_t id);
+// A process told apart from any later one that gets the same id (under wine ids repeat after each
+// start of its server): its id and when it started, in the platform's own units (clock ticks since
+// boot on Linux, the creation time on Windows), or 0 where that cannot be told.
+struct ProcessIdentity {
+    std::uint64_t id = 0;
+    std::uint64_t start = 0;
+
+    bool operator==(const ProcessIdentity&) const = default;
+};
+
+// The process that runs with this id now, if any. Ids that no process can have (0, or beyond the
+// platform's range, as a stale or hand-written record may hold) name none. A process that exists but
+// may not be looked into runs, under the start 0.
+std::optional<ProcessIdentity> running_process(std::uint64_t id);
+
+// Whether that very process still runs. Where either start is unknown, the id alone decides.
+inline bool is_running(const ProcessIdentity& process) {
+    const auto running = running_process(process.id);
+    return running && (process.start == 0 || running->start == 0 || running->start == process.start);
+}
+
+// The process with this id as `running_process` tells it; the id alone when none runs under it.
+inline ProcessIdentity identity_of(std::uint64_t id) {
+    return running_process(id).value_or(ProcessIdentity{id, 0});
+}
 
 // A write beyond the file-size limit (`ulimit -f`) fails with an error the tool reports, instead of
 // ending the process without a word (SIGXFSZ) and leaving a half-written file behind.

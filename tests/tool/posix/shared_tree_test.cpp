@@ -69,10 +69,11 @@ TEST(PlantedLinks, AreRefusedByNameAndNothingOutsideChanges) {
          },
          {poll_p, poll_nested_q, live_start_p},
          "ready"},
-        {"the perch itself",
+        {"the perch itself, of an agent in the live-agent record",
          [](const Home& home) {
              fs::create_directories(home.vantery());
              fs::create_directory_symlink(home.outside, home.vantery() / "p");
+             put_file(home.path() / ".claude" / "LIVE_AGENT_IDS.json", R"({"ids":["p"]})");
          },
          {poll_p, live_start_p, {"live", "stop", "p"}},
          "vantery/p"},

@@ -45,6 +45,15 @@ std::error_code open_error(int directory, const std::filesystem::path& name) {
     return error;
 }
 
+// Older builds made locks open to everyone. Narrowing one that another user owns fails; such a lock
+// is theirs to hold, and a wait for it ends by itself.
+void keep_to_owner(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && (status.st_mode & 077) != 0) {
+        (void)::fchmod(descriptor, status.st_mode & 0700);
+    }
+}
+
 Expected<Done, std::error_code> done_unless(bool failed) {
     if (failed) {
         return Unexpected(last_error());
@@ -138,10 +147,9 @@ Expected<Done, std::error_code> File::write(std::string_view bytes) {
     return Done{};
 }
 
-Expected<bool, std::error_code> File::lock(Waiting waiting) {
-    const int operation = LOCK_EX | (waiting == Waiting::wait ? 0 : LOCK_NB);
+Expected<bool, std::error_code> File::lock() {
     for (;;) {
-        if (::flock(state_->descriptor.get(), operation) == 0) {
+        if (::flock(state_->descriptor.get(), LOCK_EX | LOCK_NB) == 0) {
             return true;
         }
         if (errno == EWOULDBLOCK) {
@@ -207,11 +215,13 @@ Expected<Directory, std::error_code> Directory::directory(const std::filesystem:
 
 Expected<File, std::error_code> Directory::file(const std::filesystem::path& name,
                                                 FileOpening opening) const {
-    const int flags = opening == FileOpening::existing          ? O_RDONLY
-                      : opening == FileOpening::made_if_missing ? O_RDONLY | O_CREAT
-                                                                : O_WRONLY | O_CREAT | O_EXCL;
+    const int flags = opening == FileOpening::existing ? O_RDONLY
+                      : opening == FileOpening::made_if_missing || opening == FileOpening::lock
+                          ? O_RDONLY | O_CREAT
+                          : O_WRONLY | O_CREAT | O_EXCL;
+    const mode_t mode = opening == FileOpening::lock ? 0600 : 0666;
     const int parent = state_->descriptor.get();
-    FileDescriptor descriptor(::openat(parent, name.c_str(), flags | file_flags, 0666));
+    FileDescriptor descriptor(::openat(parent, name.c_str(), flags | file_flags, mode));
     if (!descriptor.is_open()) {
         return Unexpected(open_error(parent, name));
     }
@@ -222,6 +232,9 @@ Expected<File, std::error_code> Directory::file(const std::filesystem::path& nam
     auto checked = regular(std::move(descriptor));
     if (!checked) {
         return Unexpected(checked.error());
+    }
+    if (opening == FileOpening::lock) {
+        keep_to_owner(checked->descriptor.get());
     }
     return File(std::make_unique<File::State>(std::move(*checked)));
 }

@@ -1,6 +1,7 @@
 #include "tool/platform/directory.hpp"
 
 #include "support/windows/handle.hpp"
+#include "support/windows/owner_only.hpp"
 #include "tool/platform/windows/entry_handles.hpp"
 
 #include <windows.h>
@@ -121,9 +122,9 @@ Expected<Done, std::error_code> File::write(std::string_view bytes) {
     return Done{};
 }
 
-Expected<bool, std::error_code> File::lock(Waiting waiting) {
+Expected<bool, std::error_code> File::lock() {
     OVERLAPPED whole_file{};
-    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (waiting == Waiting::wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
     if (LockFileEx(state_->handle.get(), flags, 0, MAXDWORD, MAXDWORD, &whole_file)) {
         return true;
     }
@@ -221,12 +222,22 @@ Expected<Directory, std::error_code> Directory::directory(const std::filesystem:
 
 Expected<File, std::error_code> Directory::file(const std::filesystem::path& name,
                                                 FileOpening opening) const {
+    // A lock is made with an access list of its own (see FileOpening::lock).
+    vant::windows::SecurityDescriptor owner_only;
+    if (opening == FileOpening::lock) {
+        auto descriptor = vant::windows::owner_only_descriptor();
+        if (!descriptor) {
+            return Unexpected(descriptor.error());
+        }
+        owner_only = std::move(*descriptor);
+    }
     const HANDLE parent = state_->handle.get();
     // A directory opens too (but for a new file), so that the open entry can tell what stands there.
-    auto handle = opening == FileOpening::existing ? open_entry(parent, name, {GENERIC_READ, FILE_OPEN, 0})
-                  : opening == FileOpening::made_if_missing
-                      ? open_or_make_entry(parent, name, GENERIC_READ, FILE_NON_DIRECTORY_FILE)
-                      : open_entry(parent, name, {GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE});
+    auto handle =
+        opening == FileOpening::existing ? open_entry(parent, name, {GENERIC_READ, FILE_OPEN, 0})
+        : opening == FileOpening::made_new
+            ? open_entry(parent, name, {GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE})
+            : open_or_make_entry(parent, name, GENERIC_READ, FILE_NON_DIRECTORY_FILE, owner_only.get());
     if (!handle) {
         return Unexpected(handle.error());
     }

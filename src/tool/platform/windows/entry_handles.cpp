@@ -178,6 +178,7 @@ Expected<Handle, std::error_code> open_entry(HANDLE directory, const std::filesy
     attributes.RootDirectory = directory;
     attributes.ObjectName = &*text;
     attributes.Attributes = OBJ_CASE_INSENSITIVE;
+    attributes.SecurityDescriptor = opening.security;
     IO_STATUS_BLOCK io{};
     HANDLE opened = nullptr;
     const NTSTATUS status =
@@ -200,9 +201,10 @@ Expected<Handle, std::error_code> open_entry(HANDLE directory, const std::filesy
 
 // Never FILE_OPEN_IF: wine would make the file at the end of a link that leads nowhere.
 Expected<Handle, std::error_code> open_or_make_entry(HANDLE directory, const std::filesystem::path& name,
-                                                     ACCESS_MASK access, ULONG make_options) {
+                                                     ACCESS_MASK access, ULONG make_options,
+                                                     PSECURITY_DESCRIPTOR security) {
     for (int attempt = 1;; ++attempt) {
-        auto made = open_entry(directory, name, {access, FILE_CREATE, make_options});
+        auto made = open_entry(directory, name, {access, FILE_CREATE, make_options, security});
         if (made || made.error() != std::errc::file_exists) {
             return made;
         }

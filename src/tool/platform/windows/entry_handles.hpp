@@ -25,15 +25,18 @@ struct EntryOpening {
     ACCESS_MASK access;
     ULONG disposition; // FILE_OPEN, or FILE_CREATE for an entry this call makes
     ULONG options;     // FILE_DIRECTORY_FILE or FILE_NON_DIRECTORY_FILE where it matters
+    PSECURITY_DESCRIPTOR security = nullptr; // for an entry this call makes; none: its directory's
 };
 
 Expected<windows::Handle, std::error_code> open_entry(HANDLE directory, const std::filesystem::path& name,
                                                       const EntryOpening& opening);
 
-// The entry, made where there is none (`make_options` says what is made), else the one already there.
+// The entry, made where there is none (`make_options` and `security` say what is made), else the one
+// already there.
 Expected<windows::Handle, std::error_code> open_or_make_entry(HANDLE directory,
                                                               const std::filesystem::path& name,
-                                                              ACCESS_MASK access, ULONG make_options);
+                                                              ACCESS_MASK access, ULONG make_options,
+                                                              PSECURITY_DESCRIPTOR security = nullptr);
 
 // Removes the entry open on the handle (opened with DELETE access), once it is still found under its
 // name.

@@ -45,17 +45,31 @@ ProcessId parent_process_id() {
     return 0;
 }
 
-bool is_process_alive(std::uint64_t id) {
+std::optional<ProcessIdentity> running_process(std::uint64_t id) {
     if (id == 0 || id > MAXDWORD) {
-        return false;
+        return std::nullopt;
     }
-    const Handle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id)));
+    const Handle process(
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id)));
     if (!process.is_open()) {
         // A process of another user exists all the same; only a missing one is dead.
-        return GetLastError() == ERROR_ACCESS_DENIED;
+        if (GetLastError() == ERROR_ACCESS_DENIED) {
+            return ProcessIdentity{id, 0};
+        }
+        return std::nullopt;
     }
     // An ended process that someone still holds a handle to opens fine, but is signalled.
-    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+    if (WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) {
+        return std::nullopt;
+    }
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
+        return ProcessIdentity{id, 0};
+    }
+    return ProcessIdentity{id, (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime};
 }
 
 // Windows has no signal for it: such a write fails by itself.
