@@ -3,6 +3,9 @@
 #include "support/console.hpp"
 #include "support/utf8.hpp"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 namespace vant::tool {
 
 namespace {
@@ -20,32 +23,49 @@ bool switched_on(const char* name) {
     return value && *value != "0";
 }
 
-std::optional<std::filesystem::path> home_directory() {
 #ifdef _WIN32
-    const char* const candidates[] = {"USERPROFILE", "HOME"};
+const char* const home_variables[] = {"USERPROFILE", "HOME"};
 #else
-    const char* const candidates[] = {"HOME", "USERPROFILE"};
+const char* const home_variables[] = {"HOME", "USERPROFILE"};
 #endif
-    for (const char* name : candidates) {
-        if (auto value = variable(name)) {
-            return utf8::path_from_text(*value);
+
+// A directory that the variable names. A relative path would be looked up from whatever directory
+// the tool is started in, so that any checkout could plant the files the tool reads there.
+Expected<std::filesystem::path, std::string> directory_in(std::string_view name, std::string_view value) {
+    auto path = utf8::path_from_text(value);
+    if (!path) {
+        return Unexpected(fmt::format("{} is not UTF-8 text, which vant cannot take as a path: '{}'", name,
+                                      utf8::printable(value)));
+    }
+    if (!path->is_absolute()) {
+        return Unexpected(fmt::format("{} must name a directory by its absolute path, got '{}'", name,
+                                      utf8::printable(value)));
+    }
+    return std::move(*path);
+}
+
+// The first of the platform's home variables that is set.
+Expected<std::filesystem::path, std::string> home_directory() {
+    for (const char* name : home_variables) {
+        if (const auto value = variable(name)) {
+            return directory_in(name, *value);
         }
     }
-    return std::nullopt;
+    return Unexpected(fmt::format("no home directory: set {}", fmt::join(home_variables, " or ")));
 }
 
 } // namespace
 
-std::optional<Environment> read_environment() {
+Expected<Environment, std::string> read_environment() {
     auto home = home_directory();
     if (!home) {
-        return std::nullopt;
+        return Unexpected(std::move(home).error());
     }
     auto qel_home = *home / ".qel";
     if (const auto named = variable("QEL_HOME")) {
-        auto path = utf8::path_from_text(*named);
+        auto path = directory_in("QEL_HOME", *named);
         if (!path) {
-            return std::nullopt;
+            return Unexpected(std::move(path).error());
         }
         qel_home = std::move(*path);
     }

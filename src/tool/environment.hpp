@@ -2,6 +2,8 @@
 
 // Where the tool finds its files and which switches its caller set, read once from the environment.
 
+#include "support/expected.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,7 +30,8 @@ struct Environment {
     std::optional<std::string> session_id; // CLAUDE_SESSION_ID: the agent session that runs the tool
 };
 
-// Nothing when no home directory is named, or the home or QEL_HOME is no path (not UTF-8 text).
-std::optional<Environment> read_environment();
+// Why not, when no home directory is named, or the home or QEL_HOME names none: text that is not
+// UTF-8, or a relative path.
+Expected<Environment, std::string> read_environment();
 
 } // namespace vant::tool

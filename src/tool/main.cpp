@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
     if (!environment) {
-        print_to(stderr, "vant: no home directory: set HOME\n");
-        return exit_refused;
+        print_to(stderr, "vant: {}\n", environment.error());
+        return exit_failed;
     }
     return run(*parsed->command, *environment, handoff.has_value());
 }

@@ -192,8 +192,10 @@ TEST(LiveStart, ThatFailsLeavesNoHalfAgent) {
     } cases[] = {
         {"a file where nested/ belongs", "a",
          [](const testing::PrivateHome& home) { put_file(home.vantery() / "a" / "nested", "in the way"); }},
-        {"an id too long for its psyche perch's name", std::string(250, 'a'),
-         [](const testing::PrivateHome&) {}},
+        {"a file where the psyche perch belongs", "a",
+         [](const testing::PrivateHome& home) {
+             put_file(home.vantery() / "a" / "nested" / "a-psyche", "in the way");
+         }},
     };
     for (const auto& [description, id, prepare] : cases) {
         SCOPED_TRACE(description);

@@ -126,8 +126,8 @@ Outcome stop(const Perch& place) {
 // is killed halfway.
 int run_live_start(const cli::LiveCommands::Start& request, const Environment& environment) {
     const auto& id = request.id;
-    if (!is_valid_agent_id(id)) {
-        print_to(stderr, "vant live start: agent ids are letters, digits, '.', '_' and '-', got '{}'\n", id);
+    if (const auto fault = agent_id_fault(id, longest_perch_name(environment.locations), psyche_suffix)) {
+        print_to(stderr, "vant live start: {}\n", *fault);
         return exit_usage;
     }
     const auto owner = platform::identity_of(platform::parent_process_id());
@@ -169,10 +169,12 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
         print_to(stderr, "vant live stop: name a live agent, or pass --all\n");
         return exit_usage;
     }
-    if (request.id && !is_valid_agent_id(*request.id)) {
-        print_to(stderr, "vant live stop: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
-                 *request.id);
-        return exit_usage;
+    const auto longest_name = longest_perch_name(environment.locations);
+    if (request.id) {
+        if (const auto fault = agent_id_fault(*request.id, longest_name, psyche_suffix)) {
+            print_to(stderr, "vant live stop: {}\n", *fault);
+            return exit_usage;
+        }
     }
     auto record = LiveAgentRecord::hold(environment.locations);
     if (!record) {
@@ -192,8 +194,8 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
             continue;
         }
         // Ids from the record were written by other programs and must name a perch, nothing else.
-        if (!is_valid_agent_id(id)) {
-            print_to(stderr, "vant live stop: skipped {:?} in the live-agent record: not an agent id\n", id);
+        if (const auto fault = agent_id_fault(id, longest_name, psyche_suffix)) {
+            print_to(stderr, "vant live stop: skipped an id in the live-agent record: {}\n", *fault);
             continue;
         }
         const auto perches = perches_of(environment.locations, id);

@@ -77,9 +77,13 @@ int refuse_duplicate(std::string_view id, std::optional<std::uint64_t> holder, c
 
 int run_poll(const cli::Commands::Poll& request, const Environment& environment, bool handoff_pending) {
     const auto& id = request.id;
-    if (!is_valid_agent_id(id) || (request.parent && !is_valid_agent_id(*request.parent))) {
-        print_to(stderr, "vant poll: agent ids are letters, digits, '.', '_' and '-', got '{}'\n",
-                 is_valid_agent_id(id) ? *request.parent : id);
+    const auto longest_name = longest_perch_name(environment.locations);
+    auto fault = agent_id_fault(id, longest_name);
+    if (!fault && request.parent) {
+        fault = agent_id_fault(*request.parent, longest_name);
+    }
+    if (fault) {
+        print_to(stderr, "vant poll: {}\n", *fault);
         return exit_usage;
     }
 

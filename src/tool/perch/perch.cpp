@@ -2,6 +2,7 @@
 
 #include "support/utf8.hpp"
 #include "tool/json_record.hpp"
+#include "tool/platform/name_limit.hpp"
 #include "tool/platform/process.hpp"
 
 #include <fmt/format.h>
@@ -221,7 +222,11 @@ Perch nested_perch_of(const Locations& locations, std::string_view parent, std::
 }
 
 std::string psyche_id_of(std::string_view agent_id) {
-    return std::string(agent_id) + "-psyche";
+    return std::string(agent_id).append(psyche_suffix);
+}
+
+std::size_t longest_perch_name(const Locations& locations) {
+    return platform::longest_file_name(locations.vantery());
 }
 
 FileResult<Perches> vantery_perches(const Locations& locations) {

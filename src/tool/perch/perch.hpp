@@ -112,7 +112,12 @@ Perch perch_of(const Locations& locations, std::string_view id);
 // A perch kept inside its parent's perch: `vantery/<parent>/nested/<id>/`.
 Perch nested_perch_of(const Locations& locations, std::string_view parent, std::string_view id);
 
+// What a psyche perch's id adds to its agent's.
+inline constexpr std::string_view psyche_suffix = "-psyche";
 std::string psyche_id_of(std::string_view agent_id);
+
+// The longest name of a perch that the vantery's file system takes.
+std::size_t longest_perch_name(const Locations& locations);
 
 struct NamedPerch {
     std::string id;
