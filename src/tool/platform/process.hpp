@@ -15,9 +15,12 @@ namespace vant::tool::platform {
 
 using ProcessId = std::uint32_t;
 
+// This run's process, as its caller knows it: on Windows, a build that the run was handed over to
+// answers for the trampoline that started it and waits for it, as exec keeps the process on POSIX.
 ProcessId current_process_id();
 
-// The process that started this one: for the tool, the agent session that runs it.
+// The process that started this run: for the tool, the agent session that runs it, also past a
+// trampoline.
 ProcessId parent_process_id();
 
 // A process told apart from any later one that gets the same id (under wine ids repeat after each

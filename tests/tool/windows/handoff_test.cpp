@@ -1,15 +1,17 @@
 // The start-up handoff where Windows differs: there is no exec, so the build handed to runs as the
-// tool's child and must be tied to it; paths have more absolute forms; a command line has a limit.
-// The build handed to is our test child, which takes the tool's arguments for its steps.
+// tool's child, must be tied to it and still be the run its caller started; paths have more absolute
+// forms; a command line has a limit. The build handed to is our test child, which takes the tool's
+// arguments for its steps, or a copy of the tool where what it records matters.
 
 #include "common/build_path.hpp"
 #include "handoff/locations.hpp"
-#include "process/windows/pipe.hpp"
+#include "process/process_id.hpp"
+#include "started_program.hpp"
 #include "support/windows/command_line.hpp"
 #include "support/windows/environment_block.hpp"
-#include "support/windows/job.hpp"
 #include "support/windows/start_process.hpp"
 #include "support/windows/wide_text.hpp"
+#include "tool/platform/windows/handed_over.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -42,54 +44,40 @@ class HomeWithInstalledBuild : public testing::PrivateHome {
     std::filesystem::path install_dir() const { return path() / "install"; }
 };
 
-// The tool started the way the suite's runner starts it, in a job of its own that ends whatever is
-// left in it, with its standard input and output on pipes of the test.
-struct StartedTool {
-    Handle job;
-    Handle process;
-    Handle input;  // its standard input, for the test to close
-    Handle output; // its standard output, for the test to read
+// A home where a copy of the tool waits in the install directory as a newer build.
+class HomeWithInstalledTool : public testing::PrivateHome {
+  public:
+    HomeWithInstalledTool() {
+        std::filesystem::create_directories(path() / "install");
+        std::filesystem::copy_file(testing::tool_exe_path(),
+                                   path() / "install" / handoff::executable_file_name);
+        name_install_path(*this, utf8::path_text(path() / "install"));
+    }
 };
 
-StartedTool start_tool(const testing::PrivateHome& home, const std::vector<std::wstring>& arguments) {
-    auto input = process::windows::open_pipe().value();
-    auto output = process::windows::open_pipe().value();
-    const Handle nowhere(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr));
-    const std::wstring program = testing::tool_exe_path().native();
-    auto job = vant::windows::new_kill_on_close_job(0).value();
-    auto started = vant::windows::start_process(
-                       {
-                           .program = program,
-                           .command_line = vant::windows::command_line(program, arguments),
-                           .environment_block = vant::windows::environment_block({
-                               {"HOME", utf8::path_text(home.path())},
-                               {"USERPROFILE", utf8::path_text(home.path())},
-                               {"QEL_HOME", utf8::path_text(home.path() / ".qel")},
-                           }),
-                           .standard_handles = {input.read_end.get(), output.write_end.get(), nowhere.get()},
-                           .creation_flags = CREATE_SUSPENDED,
-                       })
-                       .value();
-    EXPECT_TRUE(AssignProcessToJobObject(job.get(), started.process.get()));
-    ResumeThread(started.thread.get());
-    return {std::move(job), std::move(started.process), std::move(input.write_end),
-            std::move(output.read_end)};
+// The tool, handing over to the build in the home.
+testing::StartedProgram start_tool(const testing::PrivateHome& home,
+                                   const std::vector<std::wstring>& arguments) {
+    return testing::start_in_home(testing::tool_exe_path(), arguments, home, testing::ErrorStream::discarded);
 }
 
-// What is in the pipe now, waiting for the first write.
-std::string read_some(const Handle& pipe) {
-    char buffer[256];
-    DWORD count = 0;
-    return ReadFile(pipe.get(), buffer, sizeof buffer, &count, nullptr) ? std::string(buffer, count) : "";
+// An agent session that runs `arguments`, the program first, with `changes` to its environment; the
+// program's standard output and error come to the session's output, followed by its exit code.
+testing::StartedProgram start_session(const testing::PrivateHome& home,
+                                      const std::vector<std::wstring>& arguments,
+                                      const vant::windows::EnvironmentChanges& changes = {}) {
+    return testing::start_in_home(testing_support::build_path(VANT_TEST_SESSION), arguments, home,
+                                  testing::ErrorStream::with_output, changes);
 }
 
-std::string read_to_end(const Handle& pipe) {
-    std::string text;
-    for (std::string some = read_some(pipe); !some.empty(); some = read_some(pipe)) {
-        text += some;
-    }
-    return text;
+// The session's output up to the exit code of its program.
+std::string read_to_exit_code(const testing::StartedProgram& session) {
+    return testing::read_through(session.output, "\n", "exit code: ");
+}
+
+std::uint64_t recorded_pid(const std::filesystem::path& perch) {
+    const auto info = nlohmann::ordered_json::parse(testing::content_of(perch / "info.json"), nullptr, false);
+    return info.is_object() && info["pid"].is_number_unsigned() ? info["pid"].get<std::uint64_t>() : 0;
 }
 
 bool ends_within(const Handle& process, DWORD milliseconds) {
@@ -100,8 +88,8 @@ bool ends_within(const Handle& process, DWORD milliseconds) {
 // makes of them.
 TEST(HandedOverBuild, EndsWhenTheToolIsKilled) {
     const HomeWithInstalledBuild home;
-    const StartedTool tool = start_tool(home, {L"pid", L"sleep", L"600000"});
-    const auto target_id = static_cast<DWORD>(std::stoul(read_some(tool.output)));
+    const auto tool = start_tool(home, {L"pid", L"sleep", L"600000"});
+    const auto target_id = static_cast<DWORD>(std::stoul(testing::read_some(tool.output)));
     const Handle target(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, target_id));
     ASSERT_TRUE(target.is_open());
 
@@ -118,12 +106,58 @@ TEST(HandedOverBuild, EndsWhenTheToolIsKilled) {
 // exec'd program do. Here it waits for its input to end, which comes only once the tool has ended.
 TEST(HandedOverBuild, WhatItStartsOutlivesTheTool) {
     const HomeWithInstalledBuild home;
-    StartedTool tool = start_tool(home, {L"spawn", L"read-input", L"out", L"still running"});
+    auto tool = start_tool(home, {L"spawn", L"read-input", L"out", L"still running"});
     ASSERT_TRUE(ends_within(tool.process, 60'000));
 
     tool.input.close();
 
-    EXPECT_EQ(read_to_end(tool.output), "still running");
+    EXPECT_EQ(testing::read_to_end(tool.output), "still running");
+}
+
+// There is no exec, yet a run handed over is the one its caller started: a live agent started
+// through the handoff belongs to the session that ran the tool, for as long as that session runs.
+TEST(HandedOverRun, IsTheRunItsCallerStarted) {
+    using namespace std::chrono_literals;
+    const HomeWithInstalledTool home;
+    const auto tool = testing::tool_exe_path().native();
+    const auto session =
+        start_session(home, {tool, L"live", L"start", L"agentB"}, {{"CLAUDE_SESSION_ID", "s1"}});
+
+    const std::string started = read_to_exit_code(session);
+    ASSERT_TRUE(testing::contains(started, "HANDOFF: trampoline ->")) << started;
+    ASSERT_TRUE(testing::contains(started, "exit code: 0\n")) << started;
+    EXPECT_EQ(recorded_pid(home.vantery() / "agentB"), session.id);
+
+    const auto list = process::run(testing::tool_command(home, {"list", "--all"}));
+    ASSERT_TRUE(list) << list.error().message();
+    EXPECT_TRUE(testing::contains(list->standard_output, "ONLINE:agentB")) << list->standard_output;
+    const auto whoami = process::run(testing::tool_command(home, {"whoami"}).env("CLAUDE_SESSION_ID", "s1"));
+    ASSERT_TRUE(whoami) << whoami.error().message();
+    EXPECT_EQ(whoami->exit_code, 0) << whoami->standard_error;
+    EXPECT_EQ(whoami->standard_output, "agentB\n");
+    // Handed over too: the poll answers for the trampoline, which is not the listener.
+    const auto poll = process::run(testing::tool_command(home, {"poll", "agentB"}).time_limit(60s));
+    ASSERT_TRUE(poll) << poll.error().message();
+    EXPECT_EQ(poll->exit_code, 1) << poll->standard_error;
+    EXPECT_TRUE(testing::contains(poll->standard_error, "DUPLICATE:")) << poll->standard_error;
+}
+
+// The trampoline's note counts only in the build it starts: a note that names another process as
+// the trampoline, inherited from further up or planted, changes nothing.
+TEST(HandedOverRun, IsNoneForANoteFromAnotherProcess) {
+    const testing::PrivateHome home;
+    const auto caller = testing::other_running_process();
+    const auto self = process::current_process_identity();
+    const auto note = platform::note_text({.trampoline = self.id,
+                                           .trampoline_start = self.start,
+                                           .caller = static_cast<platform::ProcessId>(caller.id)});
+    const auto session =
+        start_session(home, {testing::tool_exe_path().native(), L"live", L"start", L"agentC"},
+                      {{platform::trampoline_note_variable, note}});
+
+    const std::string started = read_to_exit_code(session);
+    ASSERT_TRUE(testing::contains(started, "exit code: 0\n")) << started;
+    EXPECT_EQ(recorded_pid(home.vantery() / "agentC"), session.id);
 }
 
 // Leaving the tool's job does not take it out of the job of whoever started the tool: the suite's

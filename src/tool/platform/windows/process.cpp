@@ -6,6 +6,7 @@
 #include "support/windows/handle.hpp"
 #include "support/windows/job.hpp"
 #include "support/windows/start_process.hpp"
+#include "tool/platform/windows/handed_over.hpp"
 
 #include <windows.h>
 #include <cstdlib>
@@ -21,14 +22,8 @@ using windows::Handle;
 // go beyond it, with or without the long-path prefix.
 constexpr DWORD longest_path = 32768;
 
-} // namespace
-
-ProcessId current_process_id() {
-    return GetCurrentProcessId();
-}
-
 // Windows keeps no parent link; the snapshot of all processes records who started each one.
-ProcessId parent_process_id() {
+ProcessId real_parent_process_id() {
     const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.is_open()) {
         return 0;
@@ -43,6 +38,35 @@ ProcessId parent_process_id() {
         }
     }
     return 0;
+}
+
+struct Lineage {
+    ProcessId own;
+    ProcessId parent;
+};
+
+// Who this run is and who started it, as its caller sees them: a build that a trampoline handed the
+// run over to answers for that trampoline, as exec keeps the process on POSIX. Read once: neither
+// changes while the run lasts.
+const Lineage& lineage() {
+    static const Lineage lineage = [] {
+        const ProcessId parent = real_parent_process_id();
+        if (const auto note = handed_over_by(parent)) {
+            return Lineage{note->trampoline, note->caller};
+        }
+        return Lineage{GetCurrentProcessId(), parent};
+    }();
+    return lineage;
+}
+
+} // namespace
+
+ProcessId current_process_id() {
+    return lineage().own;
+}
+
+ProcessId parent_process_id() {
+    return lineage().parent;
 }
 
 std::optional<ProcessIdentity> running_process(std::uint64_t id) {
@@ -87,17 +111,19 @@ std::filesystem::path current_executable() {
 // of ours that ends it when our last handle closes, also when we are killed. Only the target: what it
 // starts may leave the job, as the children of an exec'd program outlive it. A system that refuses
 // the job (before Windows 8, nested jobs were not allowed) runs the target untied rather than not at
-// all.
+// all. The target learns who started us, which exec would have kept.
 ContinuationFailure continue_in(const std::filesystem::path& executable, char**,
                                 const std::vector<std::pair<std::string, std::string>>& extra_environment) {
     std::wstring line = windows::command_line(executable.native(), {});
     if (const auto rest = windows::arguments_after_program(GetCommandLineW()); !rest.empty()) {
         line.append(L" ").append(rest);
     }
+    auto environment = extra_environment;
+    environment.push_back(note_for_handed_over_build(parent_process_id()));
     auto child = windows::start_process({
         .program = executable.native(),
         .command_line = std::move(line),
-        .environment_block = windows::environment_block(extra_environment),
+        .environment_block = windows::environment_block(environment),
         .standard_handles = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                              GetStdHandle(STD_ERROR_HANDLE)},
         .creation_flags = CREATE_SUSPENDED,
