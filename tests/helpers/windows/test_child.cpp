@@ -12,6 +12,10 @@
 //   pid                   write this process's id
 //   pid-to PATH           write this process's id to PATH, a file or mailslot that exists
 //   ctrl-c PID            press Ctrl+C in the console of process PID (not in our own)
+//   on-ctrl-c MILLISECONDS CODE
+//                         from now on Ctrl+C starts a clean-up: write "cleaning up" and a line end
+//                         to standard output, work for MILLISECONDS, write "cleaned up" and a line
+//                         end, and end with CODE
 //   in-console COLUMNS PROGRAM ARGUMENTS...
 //                         run PROGRAM in a new console COLUMNS wide, in code page 437, then write
 //                         the console's rows (trailing blanks dropped) to standard output, and end
@@ -136,6 +140,21 @@ void press_ctrl_c_in_console_of(const std::string& process) {
     }
 }
 
+struct CleanUp {
+    DWORD milliseconds = 0;
+    UINT exit_code = 0;
+} clean_up;
+
+BOOL WINAPI clean_up_on_ctrl_c(DWORD event) {
+    if (event != CTRL_C_EVENT) {
+        return FALSE;
+    }
+    write(stdout, "cleaning up\n");
+    Sleep(clean_up.milliseconds);
+    write(stdout, "cleaned up\n");
+    ExitProcess(clean_up.exit_code);
+}
+
 // The console's rows up to its cursor, each without its trailing blanks.
 std::string console_rows(HANDLE console, SHORT columns) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -241,6 +260,10 @@ int main() {
             write_own_id_to(next());
         } else if (step == "ctrl-c") {
             press_ctrl_c_in_console_of(next());
+        } else if (step == "on-ctrl-c") {
+            clean_up.milliseconds = static_cast<DWORD>(std::stoul(next()));
+            clean_up.exit_code = static_cast<UINT>(std::stoul(next()));
+            SetConsoleCtrlHandler(clean_up_on_ctrl_c, TRUE);
         } else if (step == "in-console") {
             std::vector<std::string> hosted = {"console-host"};
             hosted.insert(hosted.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,

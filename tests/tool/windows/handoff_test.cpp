@@ -160,6 +160,23 @@ TEST(HandedOverRun, IsNoneForANoteFromAnotherProcess) {
     EXPECT_EQ(recorded_pid(home.vantery() / "agentC"), session.id);
 }
 
+// Ctrl+C in the console reaches the handed-over build, which decides what it does, here a clean-up
+// and exit code 7: the tool waits on meanwhile and passes the code on to its caller.
+TEST(HandedOverBuild, DecidesWhatCtrlCDoes) {
+    const HomeWithInstalledBuild home;
+    const auto session =
+        start_session(home, {L"--own-console", testing::tool_exe_path().native(), L"on-ctrl-c", L"1000", L"7",
+                             L"out", L"ready\n", L"sleep", L"600000"});
+    const std::string ready = testing::read_through(session.output, "ready\n");
+    ASSERT_TRUE(testing::contains(ready, "ready\n")) << ready;
+
+    testing::write_to(session.input, "ctrl-c\n");
+
+    const std::string ended = read_to_exit_code(session);
+    EXPECT_TRUE(testing::contains(ended, "cleaning up\ncleaned up\n")) << ended;
+    EXPECT_TRUE(testing::contains(ended, "exit code: 7\n")) << ended;
+}
+
 // Leaving the tool's job does not take it out of the job of whoever started the tool: the suite's
 // runner still ends it at its time limit, here while it holds the run's output open.
 TEST(HandedOverBuild, WhatItStartsStaysInTheJobOfTheToolsStarter) {

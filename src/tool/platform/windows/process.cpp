@@ -105,6 +105,21 @@ std::filesystem::path current_executable() {
     return path ? std::filesystem::path(*path) : std::filesystem::path();
 }
 
+namespace {
+
+// The handed-over build gets the console's events as well, and it decides what they do: Ctrl+C and
+// Ctrl+Break leave us waiting for it. Closing the console, logging off or shutting down ends a
+// process once its handlers return, so this one keeps us until the build has ended, and we with it.
+// A handler, unlike ignoring the events, is not inherited.
+BOOL WINAPI leave_to_handed_over_build(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        Sleep(INFINITE);
+    }
+    return TRUE;
+}
+
+} // namespace
+
 // There is no exec: the target runs as our child with our standard handles and the rest of our own
 // command line, untouched, so that it reads the same arguments; its exit code becomes ours. It is
 // tied to us as exec makes the two one process: it starts suspended and runs only once it is in a job
@@ -136,9 +151,11 @@ ContinuationFailure continue_in(const std::filesystem::path& executable, char**,
     if (tie) {
         AssignProcessToJobObject(tie->get(), child->process.get());
     }
+    SetConsoleCtrlHandler(leave_to_handed_over_build, TRUE);
     if (ResumeThread(child->thread.get()) == static_cast<DWORD>(-1)) {
         const auto error = windows::last_error();
         TerminateProcess(child->process.get(), 1);
+        SetConsoleCtrlHandler(leave_to_handed_over_build, FALSE);
         return ContinuationFailure{"spawn", error.message()};
     }
     child->thread.close();
