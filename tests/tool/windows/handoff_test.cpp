@@ -1,7 +1,7 @@
 // The start-up handoff where Windows differs: there is no exec, so the build handed to runs as the
 // tool's child, must be tied to it and still be the run its caller started; paths have more absolute
-// forms; a command line has a limit. The build handed to is our test child, which takes the tool's
-// arguments for its steps, or a copy of the tool where what it records matters.
+// forms and a length limit; a command line has a limit. The build handed to is our test child, which
+// takes the tool's arguments for its steps, or a copy of the tool where what it records matters.
 
 #include "common/build_path.hpp"
 #include "handoff/locations.hpp"
@@ -214,6 +214,46 @@ TEST(Handoff, FollowsAnInstallPathWrittenAsADevicePath) {
         const std::string marker = "HANDOFF: trampoline -> " + std::string(c.prefix);
         EXPECT_EQ(run->standard_error.find(marker) == 0, !c.to_the_tool) << c.prefix << run->standard_error;
         EXPECT_EQ(run->exit_code, c.exit_code) << c.prefix << run->standard_error;
+    }
+}
+
+// Windows starts no program from a path of 260 characters or more: the handoff goes by the path's
+// short form. Where there is none that fits, the tool says why it cannot hand over, and carries on.
+TEST(Handoff, ReachesABuildBeyondWindowsPathLimitByItsShortForm) {
+    std::filesystem::path long_names;
+    std::filesystem::path short_names;
+    for (int i = 0; i < 3; ++i) {
+        long_names /= std::string(100, 'l');
+    }
+    for (int i = 0; i < 150; ++i) {
+        short_names /= "s";
+    }
+    const struct {
+        std::filesystem::path install_dir; // in the home
+        bool has_short_form;
+    } cases[] = {{long_names, true}, {short_names, false}};
+    for (const auto& c : cases) {
+        const testing::PrivateHome home;
+        const auto install_dir = home.path() / c.install_dir;
+        testing::put_foreign_build(install_dir / handoff::executable_file_name);
+        name_install_path(home, utf8::path_text(install_dir));
+        const auto length = (install_dir / handoff::executable_file_name).native().size();
+        ASSERT_GE(length, 300U);
+
+        const auto run = process::run(testing::tool_command(home, {"exit", "5"}));
+        ASSERT_TRUE(run) << run.error().message();
+
+        EXPECT_TRUE(testing::contains(run->standard_error, "HANDOFF: trampoline -> ")) << run->standard_error;
+        if (c.has_short_form) {
+            EXPECT_EQ(run->exit_code, 5) << run->standard_error;
+        } else {
+            EXPECT_TRUE(testing::contains(
+                run->standard_error, "\ntrampoline spawn failed: its path is " + std::to_string(length) +
+                                         " characters long, and Windows starts a program only from a path of "
+                                         "at most 259 characters: this one has no short form that fits ("))
+                << run->standard_error;
+            EXPECT_EQ(run->exit_code, 2) << "the tool carries on: " << run->standard_error;
+        }
     }
 }
 

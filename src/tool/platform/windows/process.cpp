@@ -7,6 +7,7 @@
 #include "support/windows/job.hpp"
 #include "support/windows/start_process.hpp"
 #include "tool/platform/windows/handed_over.hpp"
+#include "tool/platform/windows/program_path.hpp"
 
 #include <windows.h>
 #include <cstdlib>
@@ -135,8 +136,9 @@ ContinuationFailure continue_in(const std::filesystem::path& executable, char**,
     }
     auto environment = extra_environment;
     environment.push_back(note_for_handed_over_build(parent_process_id()));
+    const std::wstring program = startable_program_path(executable.native());
     auto child = windows::start_process({
-        .program = executable.native(),
+        .program = program,
         .command_line = std::move(line),
         .environment_block = windows::environment_block(environment),
         .standard_handles = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
@@ -144,7 +146,11 @@ ContinuationFailure continue_in(const std::filesystem::path& executable, char**,
         .creation_flags = CREATE_SUSPENDED,
     });
     if (!child) {
-        return ContinuationFailure{"spawn", child.error().message()};
+        const bool path_too_long =
+            program.size() > longest_startable_path && child.error() != std::errc::argument_list_too_long;
+        return ContinuationFailure{"spawn", path_too_long
+                                                ? too_long_to_start(executable.native().size(), child.error())
+                                                : child.error().message()};
     }
     // The job's handle stays open until this process ends, however it ends.
     const auto tie = windows::new_kill_on_close_job(JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK);
