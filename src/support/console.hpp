@@ -35,6 +35,12 @@ void write_standard_streams_as_bytes();
 // Whether the stream is a terminal (on Windows, a console).
 bool is_terminal(std::FILE* stream);
 
+// Makes a terminal show the colour escape sequences written to it from now on, where it must be told
+// to: a Windows console reads them only with virtual terminal processing on, and shows them as text
+// otherwise. Whether the stream shows them as colour: false for a stream that is no terminal, and for
+// a console that cannot be told.
+bool enable_color(std::FILE* stream);
+
 // The columns of the terminal that standard output shows, or failing that standard error (help goes
 // to the one, errors to the other, and either may be redirected); nothing when neither is a terminal.
 std::optional<std::size_t> terminal_columns();

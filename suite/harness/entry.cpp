@@ -26,16 +26,14 @@ std::uint64_t fresh_seed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// A terminal that cannot be told to show colour would show its escape sequences as text: colour
+// goes there only when asked for always.
 bool use_color(ColorChoice choice, const Console& console) {
-    switch (choice) {
-    case ColorChoice::always:
-        return true;
-    case ColorChoice::never:
+    if (choice == ColorChoice::never || (choice == ColorChoice::automatic && !console.out_is_terminal)) {
         return false;
-    case ColorChoice::automatic:
-        break;
     }
-    return console.out_is_terminal;
+    const bool shown = !console.enable_color || console.enable_color();
+    return shown || choice == ColorChoice::always;
 }
 
 void list(const Selection& selection, Reporter& reporter) {
@@ -101,7 +99,8 @@ int test_main(std::span<const TestCase* const> tests, std::span<char* const> arg
     const std::vector<std::string> texts = console::program_arguments(arguments);
     console::StandardStream out(stdout);
     console::StandardStream err(stderr);
-    const Console report_console{out, err, console::is_terminal(stdout), std::move(report_lost)};
+    const Console report_console{out, err, console::is_terminal(stdout), std::move(report_lost),
+                                 [] { return console::enable_color(stdout); }};
     const int status = run_harness(tests, texts, console::environment_variable, report_console);
     status_file.write(status);
     return status;

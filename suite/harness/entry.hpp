@@ -23,6 +23,9 @@ struct Console {
     // run has its outcome then, whatever its tests still do, and may be ended at once; if this
     // returns, the run goes on to its end all the same.
     std::function<void()> report_lost = {};
+    // Makes the terminal of `out` show colour, where it must be told to; whether it shows colour now.
+    // None where nothing needs to be told.
+    std::function<bool()> enable_color = {};
 };
 
 // One whole run over `tests`: reads the arguments (the program's name first) and the environment,

@@ -25,6 +25,10 @@ bool is_terminal(std::FILE* stream) {
     return ::isatty(::fileno(stream)) != 0;
 }
 
+bool enable_color(std::FILE* stream) {
+    return is_terminal(stream);
+}
+
 std::optional<std::size_t> terminal_columns() {
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         winsize size{};

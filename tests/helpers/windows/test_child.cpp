@@ -18,8 +18,11 @@
 //                         end, and end with CODE
 //   in-console COLUMNS PROGRAM ARGUMENTS...
 //                         run PROGRAM in a new console COLUMNS wide, in code page 437, then write
-//                         the console's rows (trailing blanks dropped) to standard output, and end
-//                         with PROGRAM's code
+//                         the console's rows (trailing blanks dropped) to standard output and its
+//                         output mode (in decimal) to standard error, and end with PROGRAM's code
+//   in-write-only-console COLUMNS PROGRAM ARGUMENTS...
+//                         the same, but PROGRAM's handle to the console may only write: it can
+//                         neither read nor change the console's mode
 //   handle-path HANDLE    write the file that HANDLE (a number) names in this process, or "<none>"
 //   spawn STEPS...        start another child for the steps after it with our standard handles,
 //   spawn-and-wait STEPS...   the way a careless program would (every inheritable handle goes along)
@@ -173,14 +176,18 @@ std::string console_rows(HANDLE console, SHORT columns) {
 // In the console of our own that `in-console` gave us: a console without a window, whose buffer
 // wine can size and read where it has no display. Its code page is the one an American Windows gives
 // a console, which shows bytes beyond ASCII as other characters than UTF-8 means.
-void host_in_console(const std::string& columns_text, const std::vector<std::string>& command) {
+void host_in_console(const std::string& columns_text, bool write_only,
+                     const std::vector<std::string>& command) {
     const auto columns = static_cast<SHORT>(std::stoi(columns_text));
     SetConsoleOutputCP(437);
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
     // Inheritable: the program gets it as its standard output and error.
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    const HANDLE console =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    &inheritable, OPEN_EXISTING, 0, nullptr);
+    const HANDLE programs_console =
+        CreateFileW(L"CONOUT$", write_only ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
     // A console window is never wider than its buffer: the one shrinks first, the other grows first.
     const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), 24};
     SetConsoleWindowInfo(console, TRUE, &window);
@@ -195,8 +202,8 @@ void host_in_console(const std::string& columns_text, const std::vector<std::str
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = console;
-    startup.hStdError = console;
+    startup.hStdOutput = programs_console;
+    startup.hStdError = programs_console;
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &started)) {
@@ -208,6 +215,9 @@ void host_in_console(const std::string& columns_text, const std::vector<std::str
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     write(stdout, console_rows(console, columns));
+    DWORD mode = 0;
+    GetConsoleMode(console, &mode);
+    write(stderr, std::to_string(mode));
     ExitProcess(exit_code);
 }
 
@@ -264,14 +274,16 @@ int main() {
             clean_up.milliseconds = static_cast<DWORD>(std::stoul(next()));
             clean_up.exit_code = static_cast<UINT>(std::stoul(next()));
             SetConsoleCtrlHandler(clean_up_on_ctrl_c, TRUE);
-        } else if (step == "in-console") {
-            std::vector<std::string> hosted = {"console-host"};
+        } else if (step == "in-console" || step == "in-write-only-console") {
+            std::vector<std::string> hosted = {"console-host",
+                                               step == "in-console" ? "read-write" : "write-only"};
             hosted.insert(hosted.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                           arguments.end());
             ExitProcess(spawn(hosted, true, CREATE_NO_WINDOW));
         } else if (step == "console-host") {
+            const bool write_only = next() == "write-only";
             const std::string columns = next();
-            host_in_console(columns,
+            host_in_console(columns, write_only,
                             {arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end()});
         } else if (step == "handle-path") {
             write(stdout, file_of_handle(next()) + "\n");
