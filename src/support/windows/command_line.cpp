@@ -76,7 +76,7 @@ std::vector<std::string> this_process_arguments() {
         return texts;
     }
     for (int i = 0; i < count; ++i) {
-        texts.push_back(utf8_from_wide(arguments[i]));
+        texts.push_back(wtf8_from_wide(arguments[i]));
     }
     LocalFree(arguments);
     return texts;

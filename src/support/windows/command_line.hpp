@@ -21,7 +21,8 @@ std::wstring command_line(std::wstring_view program, const std::vector<std::wstr
 // What follows the program's name on a command line, exactly as written.
 std::wstring_view arguments_after_program(std::wstring_view line);
 
-// This process's arguments as UTF-8 text, the program first.
+// This process's arguments as UTF-8 text, the program first; an unpaired surrogate, which is no text,
+// as WTF-8 writes it (see wtf8_from_wide).
 std::vector<std::string> this_process_arguments();
 
 } // namespace vant::windows

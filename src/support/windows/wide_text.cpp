@@ -24,4 +24,22 @@ std::string utf8_from_wide(std::wstring_view text) {
     return utf8::decode_utf16_lossy(std::u16string(text.begin(), text.end()));
 }
 
+std::string wtf8_from_wide(std::wstring_view text) {
+    std::string bytes;
+    std::size_t text_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t unit = text[i];
+        if (IS_HIGH_SURROGATE(unit) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1])) {
+            ++i;
+        } else if (IS_HIGH_SURROGATE(unit) || IS_LOW_SURROGATE(unit)) {
+            bytes += utf8_from_wide(text.substr(text_start, i - text_start));
+            bytes.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+            text_start = i + 1;
+        }
+    }
+    return bytes + utf8_from_wide(text.substr(text_start));
+}
+
 } // namespace vant::windows
