@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How cmake/windows/run-in-wine runs a program: a test program's final word counts, not its exit
-# status alone; every run has a Temp of its own that goes with it; a run under way outlives --stop, and
-# an interrupt reaches the program as Ctrl+C.
+# status alone; every run has a Temp of its own that goes with it; a run under way outlives --stop; an
+# interrupt reaches the program as Ctrl+C; and paths beyond ASCII work whatever the caller's locale.
 #   run_in_wine_test.sh <run-in-wine> <prefix> <test child> <interrupted run helper> <suite>
 set -euo pipefail
 run_in_wine=$1
@@ -53,4 +53,12 @@ status=0
 wait "$running" || status=$?
 [ "$status" = 101 ] || fail "the interrupted helper ended with $status, not with its own 101 after Ctrl+C"
 ! compgen -G "$prefix/runs/$running-*" >/dev/null || fail "the interrupted run's directory stayed"
+# Wine reads Unix paths in the locale's character set: under the C locale, a prefix (and so each run's
+# Temp) beyond ASCII works all the same. A prefix of its own, whose server ends with the run.
+non_ascii=$scratch/ü日本
+mkdir "$non_ascii"
+env -u LC_ALL LANG=C "$run_in_wine" "$non_ascii/prefix" --test --then-stop "$suite" >"$scratch/out" 2>&1 ||
+    fail "the suite failed in a prefix beyond ASCII under LANG=C: $(tail -n 20 "$scratch/out")"
+grep -q "^test result: ok. 19 passed; 0 failed; 1 ignored;" "$scratch/out" ||
+    fail "the suite's result in a prefix beyond ASCII under LANG=C: $(tail -n 5 "$scratch/out")"
 echo "run-in-wine: every check passed"
