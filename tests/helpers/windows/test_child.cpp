@@ -102,10 +102,14 @@ DWORD spawn(const std::vector<std::string>& steps, bool wait, DWORD flags = 0) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(own_path, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
-                        &started)) {
-        write(stderr, "spawn failed\n");
-        std::exit(100);
+    // Wine fails a start now and then with ERROR_INTERNAL_ERROR while many programs start children.
+    for (int attempt = 1; !CreateProcessW(own_path, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                          nullptr, &startup, &started);
+         ++attempt) {
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 5) {
+            write(stderr, "spawn failed\n");
+            std::exit(100);
+        }
     }
     DWORD exit_code = 0;
     if (wait) {

@@ -186,7 +186,7 @@ TEST(HandedOverBuild, WhatItStartsStaysInTheJobOfTheToolsStarter) {
     const auto run = process::run(testing::tool_command(home, {"spawn", "sleep", "600000"}).time_limit(3s));
 
     ASSERT_TRUE(run) << run.error().message();
-    EXPECT_TRUE(run->timed_out);
+    EXPECT_TRUE(run->timed_out) << "exit code " << run->exit_code << ", stderr: " << run->standard_error;
 }
 
 // The host may record an install directory in any absolute form Windows has. One that leads to the
