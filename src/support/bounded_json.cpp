@@ -96,7 +96,8 @@ class BoundedBuilder final : public nlohmann::json_sax<Json> {
             return true;
         }
         Json& parent = *open_.back().value;
-        if (parent.is_object() && parent.size() >= bounds_.max_members) {
+        // A repeated key replaces its member: only a new key adds one.
+        if (parent.is_object() && parent.size() >= bounds_.max_members && !parent.contains(key_)) {
             return refuse(fmt::format("an object has more than {} members", bounds_.max_members));
         }
         slot = parent.is_object() ? &parent[key_] : &parent.emplace_back();

@@ -27,6 +27,8 @@ TEST(ReadJson, ReadsWhatIsWithinTheBoundsAsTheLibraryDoes) {
         nested_arrays(3),
         R"({"a":{"b":[1,"x",null,true,2.5]},"c":-1})",
         R"({"a":1,"a":2})",
+        R"({"a":1,"b":2,"a":3})",
+        R"({"a":1,"b":2,"b":{"c":3,"d":4}})",
         "[1,2,3,4,5]",
         "7",
     };
@@ -46,6 +48,7 @@ TEST(ReadJson, RefusesWhatIsBeyondTheBoundsOrNoJson) {
         {nested_arrays(4), "nested deeper than 3 levels"},
         {R"({"a":{"b":{"c":{}}}})", "nested deeper than 3 levels"},
         {object_of(3), "an object has more than 2 members"},
+        {R"({"a":1,"b":2,"a":3,"c":4})", "an object has more than 2 members"},
         {"not json", "syntax error"},
         {"{} {}", "syntax error"},
         {"", "syntax error"},
