@@ -6,7 +6,7 @@ namespace vant::tool {
 
 inline constexpr int exit_success = 0;
 // A refusal (another listener holds the perch) or nothing found; a command that failed, with a message
-// that says why; also a command whose whole job is output that could not write it.
+// that says why; also a command whose result is its output that could not write it.
 inline constexpr int exit_refused = 1;
 inline constexpr int exit_failed = 1;
 inline constexpr int exit_output_failed = 1;

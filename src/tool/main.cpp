@@ -28,8 +28,7 @@ int report(const cli::Error& error) {
     case cli::ErrorKind::display_help:
     case cli::ErrorKind::display_version:
         print_to(stdout, "{}", error.rendered());
-        if (!all_written(stdout)) {
-            print_to(stderr, "vant: the text could not be written to standard output\n");
+        if (!all_output_written("vant", "the text")) {
             return exit_output_failed;
         }
         return exit_success;

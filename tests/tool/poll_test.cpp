@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <thread>
 
 namespace vant::tool {
 namespace {
@@ -219,6 +220,72 @@ TEST(Poll, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(run_poll(poll_ending_at_once("a"), session_variable, no_handoff), 2);
     EXPECT_FALSE(std::filesystem::exists(home.path() / ".qel"));
 }
+
+// A listener run on a thread of its own, for a test that acts while it listens.
+class ListenerRun {
+  public:
+    // Returns once the listener is online at `perch`.
+    ListenerRun(process::Command command, const std::filesystem::path& perch) {
+        std::filesystem::create_directories(perch);
+        // The listener's record lands once it watches its inbox.
+        auto landed = platform::InboxWatch::open(perch);
+        EXPECT_TRUE(landed) << landed.error().message();
+        thread_ = std::thread([this, command = std::move(command)]() mutable {
+            result_ = process::run(command.time_limit(60s));
+        });
+        while (landed) {
+            const auto arrival = landed->next_arrival(std::chrono::steady_clock::now() + 60s);
+            if (!arrival || !*arrival) {
+                ADD_FAILURE() << "the listener did not come online";
+                return;
+            }
+            if (**arrival == "info.json") {
+                return;
+            }
+        }
+    }
+    ListenerRun(const ListenerRun&) = delete;
+    ListenerRun& operator=(const ListenerRun&) = delete;
+    ~ListenerRun() { wait(); }
+
+    // Once the listener has ended: a listener still listening at the time limit fails the test.
+    process::RunResult result() {
+        wait();
+        EXPECT_TRUE(result_) << result_.error().message();
+        EXPECT_FALSE(result_ && result_->timed_out) << "the listener went on listening";
+        return result_ ? *result_ : process::RunResult{};
+    }
+
+  private:
+    void wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    std::thread thread_;
+    Expected<process::RunResult, process::RunError> result_ = process::RunResult{};
+};
+
+#ifndef _WIN32
+// A listener whose events can no longer be written has no one to listen for: it ends with that error.
+TEST(Poll, EndsWhenItsEventCannotBeWritten) {
+    for (const auto& arguments : {std::vector<std::string>{"poll", "a"}, {"poll", "a", "--once"}}) {
+        testing::PrivateHome home;
+        const auto perch = home.vantery() / "a";
+        ListenerRun listener(
+            testing::in_shell(testing::tool_command(home, arguments), "exec \"$0\" \"$@\" >/dev/full"),
+            perch);
+
+        put_file(perch / "inbox" / "new.msg", "hello");
+
+        const auto run = listener.result();
+        EXPECT_EQ(run.exit_code, 1) << run.standard_error;
+        EXPECT_TRUE(testing::contains(run.standard_error, "vant poll: the event could not be written"))
+            << run.standard_error;
+    }
+}
+#endif
 
 // A pulse interval beyond what the clock can count must mean "no pulse", not a deadline that has
 // already passed: such a poll waits for its messages until it is stopped.

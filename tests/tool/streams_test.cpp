@@ -37,7 +37,8 @@ struct StreamCase {
     int exit_code;
 };
 
-// Only a command whose whole job is output may end otherwise when its output cannot be written.
+// Only a command whose result is its output may end otherwise when its output cannot be written; such
+// a command fails then.
 TEST(FailingStreams, ChangeNothingButTheEndOfAnOutputCommand) {
     const std::pair<std::string, std::string> guard{"QEL_TRAMPOLINE_GUARD", "1"};
     const StreamCase cases[] = {
@@ -67,6 +68,16 @@ TEST(FailingStreams, ChangeNothingButTheEndOfAnOutputCommand) {
          {guard},
          1},
         {"list, standard output closed", {StandardStream::output, StreamFault::closed}, {"list"}, {guard}, 1},
+        {"the pulse of a poll, standard output failing",
+         {StandardStream::output, StreamFault::failing},
+         {"poll", "p", "--pulse-interval", "0"},
+         {guard},
+         1},
+        {"live start, standard output failing",
+         {StandardStream::output, StreamFault::failing},
+         {"live", "start", "p"},
+         {guard},
+         1},
     };
     for (const auto& [description, stream, arguments, environment, exit_code] : cases) {
         HomeWithPendingHandoff home;

@@ -91,8 +91,7 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
                  request.all || request.offline ? "No perches to show."
                                                 : "No online listeners. Pass --all to include offline.");
     }
-    if (!all_written(stdout)) {
-        print_to(stderr, "vant list: the list could not be written to standard output\n");
+    if (!all_output_written("vant list", "the list")) {
         return exit_output_failed;
     }
     return complete ? exit_success : exit_failed;

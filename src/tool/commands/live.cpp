@@ -159,6 +159,9 @@ int run_live_start(const cli::LiveCommands::Start& request, const Environment& e
         return failed("start", fmt::format("cannot start {}: {}", id, up.error()));
     }
     print_to(stdout, "Live agent {} started\n", id);
+    if (!all_output_written("vant live start", fmt::format("\"Live agent {} started\"", id))) {
+        return exit_output_failed;
+    }
     return exit_success;
 }
 
@@ -219,6 +222,9 @@ int run_live_stop(const cli::LiveCommands::Stop& request, const Environment& env
     }
     for (const auto& failure : failures) {
         print_to(stderr, "vant live stop: {}\n", failure);
+    }
+    if (!all_output_written("vant live stop", "the list of stopped agents")) {
+        return exit_output_failed;
     }
     return failures.empty() ? exit_success : exit_failed;
 }

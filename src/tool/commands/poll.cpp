@@ -159,12 +159,15 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
             return failed(fmt::format("stopped listening at {}", utf8::printable_path(perch->inbox())),
                           arrival.error().message());
         }
+        // A listener whose caller can no longer hear it has nothing left to do.
         if (!*arrival) {
             print_to(stdout, "PULSE_TRIGGER\n");
-            return exit_success;
+            return all_output_written("vant poll", "the pulse") ? exit_success : exit_output_failed;
         }
         print_to(stdout, "{}\n", message_event(id, **arrival));
-        std::fflush(stdout);
+        if (!all_output_written("vant poll", "the event")) {
+            return exit_output_failed;
+        }
         if (request.once) {
             return exit_success;
         }

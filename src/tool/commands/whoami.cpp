@@ -55,8 +55,7 @@ int run_whoami(const Environment& environment) {
                  environment.session_id ? "" : " (CLAUDE_SESSION_ID is not set)");
         return exit_refused;
     }
-    if (!all_written(stdout)) {
-        print_to(stderr, "vant whoami: the perches could not be written to standard output\n");
+    if (!all_output_written("vant whoami", "the perches")) {
         return exit_output_failed;
     }
     return complete ? exit_success : exit_failed;
