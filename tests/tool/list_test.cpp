@@ -1,8 +1,13 @@
+#include "tool/commands/perch_listing.hpp"
+#include "tool/platform/process.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace vant::tool {
 namespace {
@@ -10,6 +15,7 @@ namespace {
 using testing::content_of;
 using testing::put_file;
 
+// A listing with a record it cannot read is incomplete: it says so and fails, and still shows the rest.
 TEST(List, ReportsARecordItCannotReadLeavesItAndListsTheRest) {
     testing::PrivateHome home;
     const auto deep_record = home.vantery() / "deep" / "info.json";
@@ -20,12 +26,105 @@ TEST(List, ReportsARecordItCannotReadLeavesItAndListsTheRest) {
     const auto run = process::run(testing::tool_command(home, {"list", "--all", "--verbose"}));
 
     ASSERT_TRUE(run);
-    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    EXPECT_EQ(run->exit_code, 1) << run->standard_error;
     const auto record_name = utf8::path_text(std::filesystem::path("deep") / "info.json");
     EXPECT_NE(run->standard_error.find(record_name + ": nested deeper than"), std::string::npos)
         << run->standard_error;
     EXPECT_NE(run->standard_output.find(R"("vant_id": "plain")"), std::string::npos) << run->standard_output;
     EXPECT_EQ(content_of(deep_record), deep);
+}
+
+// Who listens at a marked perch is told by its record: one that cannot be read leaves a hole in every
+// listing that looks for listeners, which must say so and fail, and still show the rest.
+TEST(List, FailsOnTheRecordOfAnOnlinePerchThatItCannotRead) {
+    const auto reason = [](std::errc error) { return std::make_error_code(error).message(); };
+    const struct {
+        const char* description;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string said;
+    } records[] = {
+        {"larger than a record can be",
+         [](const auto& record) {
+             put_file(record, R"({"pid":1,"x":")" + std::string(1 << 20, 'x') + "\"}");
+         },
+         reason(std::errc::file_too_large)},
+        {"torn", [](const auto& record) { put_file(record, R"({"vant_id":"a","pid":)"); }, "syntax error"},
+        {"nested too deep",
+         [](const auto& record) { put_file(record, R"({"x":)" + testing::nested_arrays(100) + "}"); },
+         "nested deeper than"},
+        {"a directory", [](const auto& record) { std::filesystem::create_directories(record); },
+         reason(std::errc::is_a_directory)},
+#ifndef _WIN32
+        {"a link",
+         [](const auto& record) {
+             put_file(record.parent_path() / "elsewhere.json", "{}");
+             std::filesystem::create_symlink("elsewhere.json", record);
+         },
+         "a symbolic link"},
+#endif
+    };
+    const std::vector<std::string> runs[] = {{"list"}, {"list", "--all", "--verbose"}, {"whoami"}};
+    for (const auto& [description, make, said] : records) {
+        SCOPED_TRACE(description);
+        testing::PrivateHome home;
+        const auto listener =
+            nlohmann::ordered_json{{"pid", platform::current_process_id()}, {"session_id", "s"}};
+        for (const char* id : {"a", "b"}) {
+            put_file(home.vantery() / id / "ready", "");
+        }
+        make(home.vantery() / "a" / "info.json");
+        put_file(home.vantery() / "b" / "info.json", listener.dump());
+
+        for (const auto& arguments : runs) {
+            const auto run =
+                process::run(testing::tool_command(home, arguments).env("CLAUDE_SESSION_ID", "s"));
+
+            ASSERT_TRUE(run);
+            EXPECT_EQ(run->exit_code, 1) << arguments[0] << ": " << run->standard_error;
+            const auto record_name = utf8::path_text(std::filesystem::path("a") / "info.json");
+            EXPECT_TRUE(testing::contains(run->standard_error, "vant " + arguments[0] + ": cannot read "))
+                << run->standard_error;
+            EXPECT_TRUE(testing::contains(run->standard_error, record_name + ": ")) << run->standard_error;
+            EXPECT_TRUE(testing::contains(run->standard_error, said)) << run->standard_error;
+            EXPECT_TRUE(testing::contains(run->standard_output, "b")) << run->standard_output;
+        }
+    }
+}
+
+// Others make and remove perches while a listing reads the vantery: a perch removed meanwhile is gone,
+// not unreadable, and the listing is complete without it.
+TEST(PerchListing, LeavesOutAPerchRemovedMeanwhile) {
+    testing::PrivateHome home;
+    for (int i = 0; i < 10; ++i) {
+        put_file(home.vantery() / ("stays-" + std::to_string(i)) / "info.json", "{}");
+    }
+    // Each made whole outside the vantery and moved in, so that no listing sees half a perch, and
+    // moved out again before it is removed.
+    std::atomic<bool> listing = true;
+    std::thread others([&] {
+        const auto outside = home.path() / "outside";
+        for (int i = 0; listing; ++i) {
+            const auto name = "comes-and-goes-" + std::to_string(i % 4);
+            if (std::filesystem::exists(home.vantery() / name)) {
+                std::filesystem::rename(home.vantery() / name, outside);
+                std::filesystem::remove_all(outside);
+            } else {
+                put_file(outside / "inbox" / "m.msg", "");
+                put_file(outside / "ready", "");
+                put_file(outside / "info.json", "{}");
+                std::filesystem::rename(outside, home.vantery() / name);
+            }
+        }
+    });
+    int incomplete = 0;
+    for (int i = 0; i < 300; ++i) {
+        PerchListing listing("list");
+        listing.visit(home.environment().locations, [](const std::string&, const OpenPerch&, bool) {});
+        incomplete += listing.complete() ? 0 : 1;
+    }
+    listing = false;
+    others.join();
+    EXPECT_EQ(incomplete, 0);
 }
 
 // A directory that cannot be read is said and fails the listing: it never passes for an empty one.

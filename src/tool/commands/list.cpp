@@ -1,5 +1,6 @@
 #include "support/utf8.hpp"
 #include "tool/commands/commands.hpp"
+#include "tool/commands/perch_listing.hpp"
 #include "tool/exit_codes.hpp"
 #include "tool/output.hpp"
 #include "tool/perch/perch.hpp"
@@ -26,9 +27,13 @@ std::string current_repository_name() {
     return utf8::path_text(here.filename());
 }
 
-bool worked_on(const OpenPerch& perch, const std::string& repository) {
+// Whether the perch's record lists the repository among those its agent worked on.
+Expected<bool, std::string> worked_on(const OpenPerch& perch, const std::string& repository) {
     const auto info = perch.read_info();
-    if (!info || !*info) {
+    if (!info) {
+        return Unexpected(info.error());
+    }
+    if (!*info) {
         return false;
     }
     const auto history = (*info)->find("project_history");
@@ -36,57 +41,46 @@ bool worked_on(const OpenPerch& perch, const std::string& repository) {
            std::find(history->begin(), history->end(), repository) != history->end();
 }
 
-void cannot_read(const FileError& error) {
-    print_to(stderr, "vant list: cannot read {}\n", error.message());
-}
-
 } // namespace
 
-// A directory that cannot be read is said, and makes the exit code a failure: a listing with a hole in
-// it must not pass for a complete one.
 int run_list(const cli::Commands::List& request, const Environment& environment) {
-    const auto found = vantery_perches(environment.locations);
-    if (!found) {
-        cannot_read(found.error());
-        return exit_failed;
-    }
-    bool complete = found->unreadable.empty();
-    std::for_each(found->unreadable.begin(), found->unreadable.end(), cannot_read);
+    PerchListing listing("list");
     const auto repository = request.here ? current_repository_name() : std::string();
     std::size_t shown = 0;
-    for (const auto& [id, place] : found->perches) {
-        const auto perch = place.open(platform::Creation::open_existing);
-        const auto online = perch ? perch->is_online() : FileResult<bool>(Unexpected(perch.error()));
-        if (!online) {
-            cannot_read(online.error());
-            complete = false;
-            continue;
+    listing.visit(environment.locations, [&](const std::string& id, const OpenPerch& perch, bool online) {
+        const bool wanted = request.all || (request.offline ? !online : online);
+        if (!wanted) {
+            return;
         }
-        const bool wanted = request.all || (request.offline ? !*online : *online);
-        if (!wanted || (request.here && !worked_on(*perch, repository))) {
-            continue;
+        if (request.here) {
+            const auto worked = worked_on(perch, repository);
+            if (!worked) {
+                listing.cannot_read(worked.error());
+            }
+            if (!worked || !*worked) {
+                return;
+            }
         }
-        const auto tag = *online ? "ONLINE" : "OFFLINE";
+        const auto tag = online ? "ONLINE" : "OFFLINE";
         if (request.verbose) {
-            const auto pending = perch->pending_messages();
+            const auto pending = perch.pending_messages();
             if (!pending) {
-                cannot_read(pending.error());
-                complete = false;
+                listing.cannot_read(pending.error().message());
             }
             print_to(stdout, "{}:{} pending={}\n", tag, utf8::printable(id),
                      pending ? std::to_string(*pending) : std::string("?"));
-            const auto info = perch->read_info();
+            const auto info = perch.read_info();
             if (info) {
                 print_to(stdout, "{}\n", *info ? (*info)->dump(2) : "{}");
             } else {
-                print_to(stderr, "vant list: cannot read {}\n", info.error());
+                listing.cannot_read(info.error());
             }
         } else {
             print_to(stdout, "{}:{}\n", tag, utf8::printable(id));
         }
         ++shown;
-    }
-    if (shown == 0 && complete) {
+    });
+    if (shown == 0 && listing.complete()) {
         print_to(stderr, "{}\n",
                  request.all || request.offline ? "No perches to show."
                                                 : "No online listeners. Pass --all to include offline.");
@@ -94,7 +88,7 @@ int run_list(const cli::Commands::List& request, const Environment& environment)
     if (!all_output_written("vant list", "the list")) {
         return exit_output_failed;
     }
-    return complete ? exit_success : exit_failed;
+    return listing.complete() ? exit_success : exit_failed;
 }
 
 } // namespace vant::tool

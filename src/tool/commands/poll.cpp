@@ -133,7 +133,7 @@ int run_poll(const cli::Commands::Poll& request, const Environment& environment,
         }
         const auto holder = perch->listener();
         if (!holder) {
-            return failed("cannot read the perch", holder.error().message());
+            return failed("cannot read the perch", holder.error());
         }
         if (*holder && **holder != own_id) {
             return refuse_duplicate(id, *holder, *perch);

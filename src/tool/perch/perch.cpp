@@ -87,34 +87,49 @@ Expected<std::optional<nlohmann::ordered_json>, std::string> OpenPerch::read_inf
     return read_record(directory_, info_name);
 }
 
-std::optional<std::uint64_t> OpenPerch::live_process() const {
-    const auto info = read_info();
-    if (!info || !*info) {
+namespace {
+
+std::optional<std::uint64_t> running_process_of(const std::optional<nlohmann::ordered_json>& info) {
+    if (!info) {
         return std::nullopt;
     }
-    const auto pid = (*info)->find("pid");
-    if (pid == (*info)->end() || !pid->is_number_unsigned()) {
+    const auto pid = info->find("pid");
+    if (pid == info->end() || !pid->is_number_unsigned()) {
         return std::nullopt;
     }
-    const auto start = (*info)->find("pid_start");
+    const auto start = info->find("pid_start");
     const platform::ProcessIdentity named{
         pid->get<std::uint64_t>(),
-        start != (*info)->end() && start->is_number_unsigned() ? start->get<std::uint64_t>() : 0};
+        start != info->end() && start->is_number_unsigned() ? start->get<std::uint64_t>() : 0};
     if (!platform::is_running(named)) {
         return std::nullopt;
     }
     return named.id;
 }
 
-FileResult<std::optional<std::uint64_t>> OpenPerch::listener() const {
-    const auto type = directory_.type_of(ready_name);
-    if (!type) {
-        return Unexpected(FileError{directory() / ready_name, type.error()});
-    }
-    return *type == EntryType::file ? live_process() : std::nullopt;
+} // namespace
+
+std::optional<std::uint64_t> OpenPerch::live_process() const {
+    const auto info = read_info();
+    return info ? running_process_of(*info) : std::nullopt;
 }
 
-FileResult<bool> OpenPerch::is_online() const {
+Expected<std::optional<std::uint64_t>, std::string> OpenPerch::listener() const {
+    const auto type = directory_.type_of(ready_name);
+    if (!type) {
+        return Unexpected(FileError{directory() / ready_name, type.error()}.message());
+    }
+    if (*type != EntryType::file) {
+        return std::optional<std::uint64_t>();
+    }
+    const auto info = read_info();
+    if (!info) {
+        return Unexpected(info.error());
+    }
+    return running_process_of(*info);
+}
+
+Expected<bool, std::string> OpenPerch::is_online() const {
     const auto found = listener();
     if (!found) {
         return Unexpected(found.error());
@@ -248,7 +263,9 @@ FileResult<Perches> vantery_perches(const Locations& locations) {
         }
         const auto perch = vantery->directory(entry.name, Creation::open_existing);
         if (!perch) {
-            found.unreadable.push_back({vantery->path() / entry.name, perch.error()});
+            if (perch.error() != std::errc::no_such_file_or_directory) {
+                found.unreadable.push_back({vantery->path() / entry.name, perch.error()});
+            }
             continue;
         }
         const auto info = perch->type_of(info_name);

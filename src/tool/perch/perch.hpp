@@ -49,11 +49,12 @@ class OpenPerch {
     std::optional<std::uint64_t> live_process() const;
 
     // The process listening here: the perch is marked ready and its record names a process that runs
-    // now. Nothing when the perch is not online.
-    FileResult<std::optional<std::uint64_t>> listener() const;
+    // now. Nothing when the perch is not online; a marked perch whose record cannot be read is an
+    // error that names the file, since who listens there cannot be told.
+    Expected<std::optional<std::uint64_t>, std::string> listener() const;
 
     // Up and listening: marked ready by a process that still runs.
-    FileResult<bool> is_online() const;
+    Expected<bool, std::string> is_online() const;
 
     // The message files in the inbox; none when there is no inbox.
     FileResult<std::size_t> pending_messages() const;
@@ -130,7 +131,8 @@ struct Perches {
 };
 
 // The perches directly under the vantery: directories, not links, holding an `info.json`. No vantery
-// is no perch; a vantery that cannot be read is an error.
+// is no perch, and a directory removed while the vantery is read is none either; a vantery that
+// cannot be read is an error.
 FileResult<Perches> vantery_perches(const Locations& locations);
 
 } // namespace vant::tool

@@ -37,7 +37,7 @@ std::vector<std::string> online_perches(const testing::PrivateHome& home) {
     std::vector<std::string> online;
     for (const fs::path place : {"a", "a/nested/a-psyche"}) {
         const auto perch = Perch(home.vantery(), place).open(platform::Creation::open_existing);
-        const auto is_online = perch ? perch->is_online() : FileResult<bool>(false);
+        const auto is_online = perch ? perch->is_online() : Expected<bool, std::string>(false);
         if (!is_online || *is_online) {
             online.push_back(place.string());
         }
