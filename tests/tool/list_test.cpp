@@ -99,20 +99,22 @@ TEST(PerchListing, LeavesOutAPerchRemovedMeanwhile) {
         put_file(home.vantery() / ("stays-" + std::to_string(i)) / "info.json", "{}");
     }
     // Each made whole outside the vantery and moved in, so that no listing sees half a perch, and
-    // moved out again before it is removed.
+    // moved out again before it is removed. (Windows refuses to move or remove a directory that a
+    // listing holds open; then the next round tries again.)
     std::atomic<bool> listing = true;
     std::thread others([&] {
-        const auto outside = home.path() / "outside";
+        std::error_code ignored;
         for (int i = 0; listing; ++i) {
             const auto name = "comes-and-goes-" + std::to_string(i % 4);
-            if (std::filesystem::exists(home.vantery() / name)) {
-                std::filesystem::rename(home.vantery() / name, outside);
-                std::filesystem::remove_all(outside);
+            const auto outside = home.path() / ("outside-" + std::to_string(i));
+            if (std::filesystem::exists(home.vantery() / name, ignored)) {
+                std::filesystem::rename(home.vantery() / name, outside, ignored);
+                std::filesystem::remove_all(outside, ignored);
             } else {
                 put_file(outside / "inbox" / "m.msg", "");
                 put_file(outside / "ready", "");
                 put_file(outside / "info.json", "{}");
-                std::filesystem::rename(outside, home.vantery() / name);
+                std::filesystem::rename(outside, home.vantery() / name, ignored);
             }
         }
     });

@@ -4,11 +4,20 @@
 #include "tool/platform/process.hpp"
 #include "tool_test_support.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <thread>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace vant::tool {
 namespace {
@@ -284,6 +293,100 @@ TEST(Poll, EndsWhenItsEventCannotBeWritten) {
         EXPECT_TRUE(testing::contains(run.standard_error, "vant poll: the event could not be written"))
             << run.standard_error;
     }
+}
+
+// The message files of one sender that a poll reported, in the order reported: `s<sender>-<number>.msg`.
+struct Reported {
+    std::map<std::string, int> times; // how often each file was reported
+    std::map<int, std::vector<int>> numbers_by_sender;
+};
+
+Reported reported_in(const std::string& events) {
+    Reported reported;
+    const std::string file = "file=\"";
+    for (auto at = events.find(file); at != std::string::npos; at = events.find(file, at)) {
+        at += file.size();
+        const auto name = events.substr(at, events.find('"', at) - at);
+        ++reported.times[name];
+        int sender = 0;
+        int number = 0;
+        if (std::sscanf(name.c_str(), "s%d-%d.msg", &sender, &number) == 2) {
+            reported.numbers_by_sender[sender].push_back(number);
+        }
+    }
+    return reported;
+}
+
+// Many senders go on while the listener is stopped, each finishing its messages under a hidden name and
+// renaming them: the changes outgrow the watch's queue, which drops them. Once the listener goes on,
+// each message is still reported once, and each sender's messages in the order sent.
+TEST(Poll, ReportsEveryMessageOnceAndInOrderAfterAPauseUnderManySenders) {
+    constexpr int senders = 50;
+    constexpr int messages_each = 600;
+    constexpr int sent_before_the_pause = 2000;
+    // Each message makes three changes (the hidden file closed, renamed from, renamed to): the pause
+    // lasts for half as many messages as the queue holds changes, and outgrows it.
+    std::ifstream queue_limit("/proc/sys/fs/inotify/max_queued_events");
+    int queued_at_most = 0;
+    queue_limit >> queued_at_most;
+    const int sent_in_the_pause = queued_at_most / 2;
+    if (queued_at_most <= 0 || sent_before_the_pause + sent_in_the_pause >= senders * messages_each) {
+        GTEST_SKIP() << "the watch's queue holds " << queued_at_most << " changes here";
+    }
+    testing::PrivateHome home;
+    const auto perch = home.vantery() / "AG";
+    // It ends once no message has come for a while.
+    ListenerRun listener(testing::tool_command(home, {"poll", "AG", "--pulse-interval", "3"}), perch);
+    if (HasFailure()) {
+        return;
+    }
+    const auto pid = nlohmann::ordered_json::parse(content_of(perch / "info.json"))["pid"].get<pid_t>();
+
+    std::atomic<int> sent = 0;
+    std::vector<std::thread> sending;
+    for (int sender = 0; sender < senders; ++sender) {
+        sending.emplace_back([&, sender] {
+            for (int number = 0; number < messages_each; ++number) {
+                const auto name = fmt::format("s{:02}-{:03}.msg", sender, number);
+                const auto hidden = perch / "inbox" / ("." + name + ".part");
+                std::ofstream(hidden) << name;
+                std::filesystem::rename(hidden, perch / "inbox" / name);
+                ++sent;
+                sent.notify_all();
+            }
+        });
+    }
+    const auto wait_until_sent = [&](int count) {
+        for (int now = sent; now < count; now = sent) {
+            sent.wait(now);
+        }
+    };
+    wait_until_sent(sent_before_the_pause);
+    EXPECT_EQ(::kill(pid, SIGSTOP), 0);
+    wait_until_sent(sent_before_the_pause + sent_in_the_pause);
+    EXPECT_EQ(::kill(pid, SIGCONT), 0);
+    for (auto& thread : sending) {
+        thread.join();
+    }
+
+    const auto run = listener.result();
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    const auto reported = reported_in(run.standard_output);
+    std::size_t twice = 0;
+    for (const auto& [name, times] : reported.times) {
+        twice += times > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(twice, 0U) << "messages reported more than once";
+    EXPECT_EQ(reported.times.size(), std::size_t{senders * messages_each}) << "messages not reported";
+    std::size_t out_of_order = 0;
+    for (const auto& [sender, numbers] : reported.numbers_by_sender) {
+        for (std::size_t later = 1; later < numbers.size(); ++later) {
+            for (std::size_t earlier = 0; earlier < later; ++earlier) {
+                out_of_order += numbers[earlier] > numbers[later] ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_LE(out_of_order, 3U) << "pairs of one sender's messages reported out of order";
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vant::tool::platform {
@@ -47,16 +48,65 @@ constexpr std::uint32_t watched_changes = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELE
                                           IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 constexpr std::uint32_t inbox_ended = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
+// The entry's own status: a rename sets its change time.
+std::optional<InboxFile> file_at(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
+    return InboxFile{
+        .identity = {.volume = status.st_dev, .file = status.st_ino},
+        .changed = status.st_ctim.tv_sec * nanoseconds_per_second + status.st_ctim.tv_nsec,
+    };
+}
+
+// A mark in the queue of events: a watch added and removed at once queues its IN_IGNORED behind every
+// event queued so far. Its watch descriptor, or -1 when none could be placed. (The root directory is
+// watched for nothing that happens.)
+int place_mark(int descriptor) {
+    const int watch = ::inotify_add_watch(descriptor, "/", IN_DELETE_SELF | IN_ONLYDIR);
+    if (watch < 0 || ::inotify_rm_watch(descriptor, watch) != 0) {
+        return -1;
+    }
+    return watch;
+}
+
 } // namespace
 
 struct InboxWatch::State {
+    std::filesystem::path inbox;
     FileDescriptor descriptor;
+    int inbox_watch;
     InboxNames names;
     bool inbox_gone = false;
+    int mark = -1; // placed before the latest rescan read the inbox
+
+    // inotify drops events while its queue is full, and says so once, when the queue first fills:
+    // the events queued after that word, until it is read, may have gaps of their own. What came
+    // before the inbox is read again is ordered by the rescan; the events after the mark are whole.
+    Expected<Done, std::error_code> rescan() {
+        mark = place_mark(descriptor.get());
+        auto now = names_in(inbox);
+        if (!now) {
+            return Unexpected(now.error());
+        }
+        names.rescanned(*now);
+        if (mark < 0) {
+            names.caught_up();
+        }
+        return Done{};
+    }
 
     Expected<Done, std::error_code> take(const inotify_event& event) {
         if ((event.mask & IN_Q_OVERFLOW) != 0) {
-            return names.rescan();
+            return rescan();
+        }
+        if (event.wd != inbox_watch) {
+            if (event.wd == mark) {
+                names.caught_up();
+            }
+            return Done{};
         }
         if ((event.mask & inbox_ended) != 0) {
             inbox_gone = true;
@@ -68,20 +118,35 @@ struct InboxWatch::State {
         return Done{};
     }
 
+    // What is queued; after a rescan, everything queued until nothing more is, so that the names it
+    // found are settled against the events that came while it read the inbox.
     Expected<Done, std::error_code> read_events() {
         alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
-        const auto length = ::read(descriptor.get(), buffer.data(), buffer.size());
-        if (length < 0 && errno != EAGAIN && errno != EINTR) {
-            return Unexpected(last_error());
-        }
-        for (auto offset = 0L; offset < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
-            if (auto taken = take(*event); !taken) {
-                return taken;
+        for (;;) {
+            const auto length = ::read(descriptor.get(), buffer.data(), buffer.size());
+            if (length < 0 && errno == EINTR) {
+                continue;
             }
-            offset += static_cast<long>(sizeof(inotify_event) + event->len);
+            if (length < 0 && errno != EAGAIN) {
+                return Unexpected(last_error());
+            }
+            if (length <= 0) {
+                if (names.settling()) {
+                    names.settle();
+                }
+                return Done{};
+            }
+            for (auto offset = 0L; offset < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
+                if (auto taken = take(*event); !taken) {
+                    return taken;
+                }
+                offset += static_cast<long>(sizeof(inotify_event) + event->len);
+            }
+            if (!names.settling()) {
+                return Done{};
+            }
         }
-        return Done{};
     }
 };
 
@@ -96,16 +161,18 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
     if (!descriptor.is_open()) {
         return Unexpected(watch_error(errno));
     }
-    if (::inotify_add_watch(descriptor.get(), inbox.c_str(), watched_changes) < 0) {
+    const int inbox_watch = ::inotify_add_watch(descriptor.get(), inbox.c_str(), watched_changes);
+    if (inbox_watch < 0) {
         return Unexpected(watch_error(errno));
     }
     // Watching starts before the names present are read, so a message that lands in between is
     // reported by its change; what the rescan of an overflow finds beyond these names has arrived.
-    auto names = InboxNames::read(inbox);
-    if (!names) {
-        return Unexpected(names.error());
+    const auto present = names_in(inbox);
+    if (!present) {
+        return Unexpected(present.error());
     }
-    return InboxWatch(std::make_unique<State>(std::move(descriptor), std::move(*names)));
+    InboxNames names(*present, [inbox](const InboxNames::Name& name) { return file_at(inbox / name); });
+    return InboxWatch(std::make_unique<State>(inbox, std::move(descriptor), inbox_watch, std::move(names)));
 }
 
 Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(Deadline deadline) {

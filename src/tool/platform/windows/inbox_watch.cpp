@@ -28,6 +28,9 @@ DWORD milliseconds_until(InboxWatch::Deadline deadline) {
     return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INFINITE - 1));
 }
 
+// Others may rename and remove what is open here.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // The buffer that the system fills between our reads: when more changes come than it holds, they are
 // lost and only the overflow is reported, and the whole directory is read again.
 constexpr DWORD change_buffer_size = 64 * 1024;
@@ -55,9 +58,8 @@ struct ChangeReader {
     }
 
     Expected<Done, std::error_code> open(const std::filesystem::path& path, DWORD watched) {
-        directory = Handle(CreateFileW(
-            path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+        directory = Handle(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY, share_all, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
         // Each failure is reported before the next call: a call that succeeds may clear the error.
         if (!directory.is_open()) {
             return Unexpected(last_error());
@@ -106,6 +108,23 @@ struct ChangeReader {
     }
 };
 
+// The entry itself, a link included: its change time is set when it is renamed.
+std::optional<InboxFile> file_at(const std::filesystem::path& path) {
+    const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    FILE_BASIC_INFO times{};
+    if (!file.is_open() || !GetFileInformationByHandle(file.get(), &information) ||
+        !GetFileInformationByHandleEx(file.get(), FileBasicInfo, &times, sizeof(times))) {
+        return std::nullopt;
+    }
+    return InboxFile{
+        .identity = {.volume = information.dwVolumeSerialNumber,
+                     .file = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow},
+        .changed = times.ChangeTime.QuadPart,
+    };
+}
+
 } // namespace
 
 // The inbox is watched for its messages, and the perch around it for the inbox itself: a directory
@@ -129,9 +148,13 @@ struct InboxWatch::State {
             return Unexpected(taken.error());
         }
         if (!*taken) {
-            if (auto scanned = names->rescan(); !scanned) {
-                return scanned;
+            auto now = names_in(inbox);
+            if (!now) {
+                return Unexpected(now.error());
             }
+            // The changes that come from here on came after the overflow, whole and in order.
+            names->rescanned(*now);
+            names->caught_up();
         }
         return inbox_changes.read();
     }
@@ -149,9 +172,8 @@ struct InboxWatch::State {
         }
         // After an overflow, the inbox's name is asked whether it still leads to the directory watched.
         if (!*taken) {
-            const Handle now(CreateFileW(inbox.c_str(), 0,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            const Handle now(CreateFileW(inbox.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
             inbox_gone = inbox_gone || !now.is_open() || !same_file(now.get(), inbox_changes.directory.get());
         }
         return perch_changes.read();
@@ -176,11 +198,11 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
         !reading) {
         return Unexpected(reading.error());
     }
-    auto names = InboxNames::read(inbox);
-    if (!names) {
-        return Unexpected(names.error());
+    const auto present = names_in(inbox);
+    if (!present) {
+        return Unexpected(present.error());
     }
-    state->names = std::move(*names);
+    state->names.emplace(*present, [inbox](const InboxNames::Name& name) { return file_at(inbox / name); });
     return InboxWatch(std::move(state));
 }
 
@@ -189,8 +211,12 @@ Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(D
         if (state_->inbox_gone) {
             return Unexpected(std::error_code(WatchProblem::inbox_gone));
         }
+        // After a rescan, the changes that came while it read the inbox are taken as long as there are
+        // any, so that the names it found are settled against them.
+        const bool settling = state_->names->settling();
         const HANDLE ready[] = {state_->inbox_changes.ready.get(), state_->perch_changes.ready.get()};
-        const DWORD waited = WaitForMultipleObjects(2, ready, FALSE, milliseconds_until(deadline));
+        const DWORD waited =
+            WaitForMultipleObjects(2, ready, FALSE, settling ? 0 : milliseconds_until(deadline));
         if (waited == WAIT_FAILED) {
             return Unexpected(last_error());
         }
@@ -200,6 +226,8 @@ Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(D
             if (!taken) {
                 return Unexpected(taken.error());
             }
+        } else if (settling) {
+            state_->names->settle();
         } else if (deadline && std::chrono::steady_clock::now() >= *deadline) {
             return std::optional<std::string>();
         }
