@@ -114,5 +114,32 @@ TEST(InboxWatch, NeverGoesDeafWhenTheInboxGoes) {
     }
 }
 
+// A perch moved away, and a new one made in its place, while the watch's changes were being dropped:
+// what said that it left may be lost with them, and the watch must find out all the same.
+TEST(InboxWatch, EndsWhenItsPerchLeftWhileChangesWereDropped) {
+    testing::PrivateHome home;
+    const auto perch = home.path() / "perch";
+    std::filesystem::create_directories(perch / "inbox");
+    auto watch = InboxWatch::open(perch / "inbox");
+    ASSERT_TRUE(watch) << watch.error().message();
+
+    for (int i = 0; i < more_than_the_platform_keeps; ++i) {
+        std::ofstream(perch / "inbox" / ("message-" + std::string(80, 'x') + "-" + std::to_string(i))) << i;
+    }
+    std::filesystem::rename(perch, home.path() / "moved-away");
+    testing::put_file(perch / "inbox" / "new.msg", "lands in the new inbox");
+
+    // What came before may still be reported; the deadline only ends a watch that has gone deaf.
+    for (;;) {
+        const auto arrival = watch->next_arrival(std::chrono::steady_clock::now() + 20s);
+        if (!arrival) {
+            EXPECT_EQ(arrival.error(), WatchProblem::inbox_gone) << arrival.error().message();
+            break;
+        }
+        ASSERT_TRUE(*arrival) << "the watch went deaf";
+        ASSERT_NE(**arrival, "new.msg");
+    }
+}
+
 } // namespace
 } // namespace vant::tool::platform

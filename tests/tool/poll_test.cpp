@@ -276,6 +276,26 @@ class ListenerRun {
     Expected<process::RunResult, process::RunError> result_ = process::RunResult{};
 };
 
+// When the perch or its inbox leaves its place and another is made there, what lands there goes to
+// another listener: the old one must not go on as if it listened there.
+TEST(Poll, EndsWhenItsPerchOrInboxIsMovedAway) {
+    for (const std::filesystem::path moved : {"a", "a/inbox"}) {
+        SCOPED_TRACE(moved);
+        testing::PrivateHome home;
+        const auto perch = home.vantery() / "a";
+        ListenerRun listener(testing::tool_command(home, {"poll", "a"}), perch);
+
+        std::filesystem::rename(home.vantery() / moved, home.path() / "moved-away");
+        std::filesystem::create_directories(perch / "inbox");
+        put_file(perch / "inbox" / "new.msg", "lands in the new inbox");
+
+        const auto run = listener.result();
+        EXPECT_EQ(run.exit_code, 1) << run.standard_error;
+        EXPECT_TRUE(testing::contains(run.standard_error, "moved away")) << run.standard_error;
+        EXPECT_EQ(run.standard_output, "");
+    }
+}
+
 #ifndef _WIN32
 // A listener whose events can no longer be written has no one to listen for: it ends with that error.
 TEST(Poll, EndsWhenItsEventCannotBeWritten) {

@@ -17,7 +17,8 @@ namespace vant::tool::platform {
 
 // Why a watch cannot go on, or start, where the system's own error would mislead.
 enum class WatchProblem {
-    inbox_gone = 1,    // the inbox was removed or moved away: what lands in a new one would go unheard
+    // The inbox or its perch was removed or moved away: what lands in a new one would go unheard.
+    inbox_gone = 1,
     instances_used_up, // the user's inotify instances are all taken, though descriptors are left
     watches_used_up,   // the user's inotify watches are all taken
 };
@@ -28,7 +29,7 @@ inline const std::error_category& watch_problem_category() {
         std::string message(int problem) const override {
             switch (static_cast<WatchProblem>(problem)) {
             case WatchProblem::inbox_gone:
-                return "the inbox was removed or moved away";
+                return "the inbox or its perch was removed or moved away";
             case WatchProblem::instances_used_up:
                 return "this user's inotify instances are all in use (see fs.inotify.max_user_instances)";
             case WatchProblem::watches_used_up:
@@ -55,7 +56,8 @@ class InboxWatch {
   public:
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
-    // Starts watching; only messages that arrive from now on are reported.
+    // Starts watching the inbox, and the perch that holds it (its parent directory); only messages that
+    // arrive from now on are reported.
     static Expected<InboxWatch, std::error_code> open(const std::filesystem::path& inbox);
 
     InboxWatch(InboxWatch&&) noexcept;
@@ -65,7 +67,7 @@ class InboxWatch {
     // The file name of the next message that arrives, or nothing when the deadline passes first.
     // Without a deadline it waits until a message arrives. When the platform drops changes because
     // too many came at once, the inbox is read again, so no message goes unreported; when the inbox
-    // itself goes, the watch ends with WatchProblem::inbox_gone.
+    // itself or the perch that holds it leaves its place, the watch ends with WatchProblem::inbox_gone.
     Expected<std::optional<std::string>, std::error_code> next_arrival(Deadline deadline);
 
   private:

@@ -42,11 +42,12 @@ std::error_code watch_error(int error) {
     return {error, std::generic_category()};
 }
 
-// Changes of names in the inbox, and of the inbox itself. A message is done when the file written in
-// place is closed, or when it is renamed there.
-constexpr std::uint32_t watched_changes = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
-                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-constexpr std::uint32_t inbox_ended = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+// Changes of a watched directory itself, and of names in the inbox. A message is done when the file
+// written in place is closed, or when it is renamed there.
+constexpr std::uint32_t changes_of_itself = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+constexpr std::uint32_t inbox_changes =
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | changes_of_itself;
+constexpr std::uint32_t place_left = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 // The entry's own status: a rename sets its change time.
 std::optional<InboxFile> file_at(const std::filesystem::path& path) {
@@ -59,6 +60,32 @@ std::optional<InboxFile> file_at(const std::filesystem::path& path) {
         .identity = {.volume = status.st_dev, .file = status.st_ino},
         .changed = status.st_ctim.tv_sec * nanoseconds_per_second + status.st_ctim.tv_nsec,
     };
+}
+
+// A directory watched where it stands, and which one it was when the watch began.
+struct Place {
+    std::filesystem::path path;
+    int watch = -1;
+    InboxFile::Identity identity;
+
+    // Its path still leads to it: for when the events that would say otherwise were dropped.
+    bool still_there() const {
+        const auto now = file_at(path);
+        return now && now->identity == identity;
+    }
+};
+
+Expected<Place, std::error_code> watch_place(int descriptor, const std::filesystem::path& path,
+                                             std::uint32_t changes) {
+    const int watch = ::inotify_add_watch(descriptor, path.c_str(), changes);
+    if (watch < 0) {
+        return Unexpected(watch_error(errno));
+    }
+    const auto file = file_at(path);
+    if (!file) {
+        return Unexpected(last_error());
+    }
+    return Place{path, watch, file->identity};
 }
 
 // A mark in the queue of events: a watch added and removed at once queues its IN_IGNORED behind every
@@ -75,9 +102,9 @@ int place_mark(int descriptor) {
 } // namespace
 
 struct InboxWatch::State {
-    std::filesystem::path inbox;
     FileDescriptor descriptor;
-    int inbox_watch;
+    Place inbox;
+    Place perch; // watched for itself alone: moved away, it takes the inbox with it
     InboxNames names;
     bool inbox_gone = false;
     int mark = -1; // placed before the latest rescan read the inbox
@@ -86,8 +113,12 @@ struct InboxWatch::State {
     // the events queued after that word, until it is read, may have gaps of their own. What came
     // before the inbox is read again is ordered by the rescan; the events after the mark are whole.
     Expected<Done, std::error_code> rescan() {
+        if (!inbox.still_there() || !perch.still_there()) {
+            inbox_gone = true;
+            return Done{};
+        }
         mark = place_mark(descriptor.get());
-        auto now = names_in(inbox);
+        auto now = names_in(inbox.path);
         if (!now) {
             return Unexpected(now.error());
         }
@@ -102,13 +133,17 @@ struct InboxWatch::State {
         if ((event.mask & IN_Q_OVERFLOW) != 0) {
             return rescan();
         }
-        if (event.wd != inbox_watch) {
+        if (event.wd == perch.watch) {
+            inbox_gone = inbox_gone || (event.mask & place_left) != 0;
+            return Done{};
+        }
+        if (event.wd != inbox.watch) {
             if (event.wd == mark) {
                 names.caught_up();
             }
             return Done{};
         }
-        if ((event.mask & inbox_ended) != 0) {
+        if ((event.mask & place_left) != 0) {
             inbox_gone = true;
         } else if (event.len > 0 && (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0) {
             names.arrived(event.name);
@@ -161,9 +196,13 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
     if (!descriptor.is_open()) {
         return Unexpected(watch_error(errno));
     }
-    const int inbox_watch = ::inotify_add_watch(descriptor.get(), inbox.c_str(), watched_changes);
-    if (inbox_watch < 0) {
-        return Unexpected(watch_error(errno));
+    auto watched_inbox = watch_place(descriptor.get(), inbox, inbox_changes);
+    if (!watched_inbox) {
+        return Unexpected(watched_inbox.error());
+    }
+    auto watched_perch = watch_place(descriptor.get(), inbox.parent_path(), changes_of_itself);
+    if (!watched_perch) {
+        return Unexpected(watched_perch.error());
     }
     // Watching starts before the names present are read, so a message that lands in between is
     // reported by its change; what the rescan of an overflow finds beyond these names has arrived.
@@ -172,7 +211,8 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
         return Unexpected(present.error());
     }
     InboxNames names(*present, [inbox](const InboxNames::Name& name) { return file_at(inbox / name); });
-    return InboxWatch(std::make_unique<State>(inbox, std::move(descriptor), inbox_watch, std::move(names)));
+    return InboxWatch(std::make_unique<State>(std::move(descriptor), std::move(*watched_inbox),
+                                              std::move(*watched_perch), std::move(names)));
 }
 
 Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(Deadline deadline) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -127,12 +128,14 @@ std::optional<InboxFile> file_at(const std::filesystem::path& path) {
 
 } // namespace
 
-// The inbox is watched for its messages, and the perch around it for the inbox itself: a directory
-// open here can still be moved away or removed, and what lands in a new inbox would go unheard.
+// The inbox is watched for its messages, the perch for the inbox's name, and the directory around the
+// perch for the perch's: a directory open here can still be moved away or removed, and what lands in a
+// new one at its place would go unheard.
 struct InboxWatch::State {
     std::filesystem::path inbox;
     ChangeReader inbox_changes;
-    ChangeReader perch_changes;
+    ChangeReader inbox_place;
+    ChangeReader perch_place;
     std::optional<InboxNames> names; // read once the changes are watched
     bool inbox_gone = false;
 
@@ -159,9 +162,12 @@ struct InboxWatch::State {
         return inbox_changes.read();
     }
 
-    Expected<Done, std::error_code> take_perch_changes() {
-        const auto name = inbox.filename().native();
-        const auto taken = perch_changes.take([&](DWORD action, const std::wstring& changed) {
+    // The changes of names in `place`, the directory that holds the directory open as `directory` under
+    // the last name of `path`: whether that one was removed or moved away.
+    Expected<Done, std::error_code> take_place_changes(ChangeReader& place, const std::filesystem::path& path,
+                                                       HANDLE directory) {
+        const auto name = path.filename().native();
+        const auto taken = place.take([&](DWORD action, const std::wstring& changed) {
             if ((action == FILE_ACTION_REMOVED || action == FILE_ACTION_RENAMED_OLD_NAME) &&
                 changed == name) {
                 inbox_gone = true;
@@ -170,13 +176,24 @@ struct InboxWatch::State {
         if (!taken) {
             return Unexpected(taken.error());
         }
-        // After an overflow, the inbox's name is asked whether it still leads to the directory watched.
+        // After an overflow, the name is asked whether it still leads to the directory watched.
         if (!*taken) {
-            const Handle now(CreateFileW(inbox.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+            const Handle now(CreateFileW(path.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-            inbox_gone = inbox_gone || !now.is_open() || !same_file(now.get(), inbox_changes.directory.get());
+            inbox_gone = inbox_gone || !now.is_open() || !same_file(now.get(), directory);
         }
-        return perch_changes.read();
+        return place.read();
+    }
+
+    Expected<Done, std::error_code> take(std::size_t ready) {
+        switch (ready) {
+        case 0:
+            return take_inbox_changes();
+        case 1:
+            return take_place_changes(inbox_place, inbox, inbox_changes.directory.get());
+        default:
+            return take_place_changes(perch_place, inbox.parent_path(), inbox_place.directory.get());
+        }
     }
 };
 
@@ -194,7 +211,11 @@ Expected<InboxWatch, std::error_code> InboxWatch::open(const std::filesystem::pa
     if (auto reading = state->inbox_changes.open(inbox, FILE_NOTIFY_CHANGE_FILE_NAME); !reading) {
         return Unexpected(reading.error());
     }
-    if (auto reading = state->perch_changes.open(inbox.parent_path(), FILE_NOTIFY_CHANGE_DIR_NAME);
+    if (auto reading = state->inbox_place.open(inbox.parent_path(), FILE_NOTIFY_CHANGE_DIR_NAME); !reading) {
+        return Unexpected(reading.error());
+    }
+    if (auto reading =
+            state->perch_place.open(inbox.parent_path().parent_path(), FILE_NOTIFY_CHANGE_DIR_NAME);
         !reading) {
         return Unexpected(reading.error());
     }
@@ -214,16 +235,15 @@ Expected<std::optional<std::string>, std::error_code> InboxWatch::next_arrival(D
         // After a rescan, the changes that came while it read the inbox are taken as long as there are
         // any, so that the names it found are settled against them.
         const bool settling = state_->names->settling();
-        const HANDLE ready[] = {state_->inbox_changes.ready.get(), state_->perch_changes.ready.get()};
-        const DWORD waited =
-            WaitForMultipleObjects(2, ready, FALSE, settling ? 0 : milliseconds_until(deadline));
+        const HANDLE ready[] = {state_->inbox_changes.ready.get(), state_->inbox_place.ready.get(),
+                                state_->perch_place.ready.get()};
+        const DWORD waited = WaitForMultipleObjects(std::size(ready), ready, FALSE,
+                                                    settling ? 0 : milliseconds_until(deadline));
         if (waited == WAIT_FAILED) {
             return Unexpected(last_error());
         }
-        if (waited == WAIT_OBJECT_0 || waited == WAIT_OBJECT_0 + 1) {
-            auto taken =
-                waited == WAIT_OBJECT_0 ? state_->take_inbox_changes() : state_->take_perch_changes();
-            if (!taken) {
+        if (waited < WAIT_OBJECT_0 + std::size(ready)) {
+            if (auto taken = state_->take(waited - WAIT_OBJECT_0); !taken) {
                 return Unexpected(taken.error());
             }
         } else if (settling) {
