@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace vant::tool {
 
@@ -62,6 +63,70 @@ Expected<platform::File, std::error_code> make_staging(const Directory& director
         return Unexpected(removed.error());
     }
     return directory.file(staging, platform::FileOpening::made_new);
+}
+
+// Moves the directory `name` of `from` into `top` under a name of its own there; the name it got.
+FileResult<std::filesystem::path> move_up(const Directory& from, const std::filesystem::path& name,
+                                          const Directory& top, std::uint64_t& names_given) {
+    for (;;) {
+        const auto fresh = std::filesystem::path(fmt::format(".removed.{}", names_given++));
+        const auto moved = from.move(name, top, fresh, platform::Replacement::forbidden);
+        if (moved) {
+            return fresh;
+        }
+        if (moved.error() != std::errc::file_exists) {
+            return Unexpected(error_at(from.path() / name, moved.error()));
+        }
+    }
+}
+
+// Empties the directory `top` of a tree, however deep: a directory found below it is first moved up
+// into it, and emptied from there. So no more than two directories of the tree are open at a time,
+// no more names are held than those of one directory and the directories still to empty, and no path
+// is longer than two names below `top`. Nothing is reached through a link, and nothing leaves the tree.
+Outcome empty_tree(const Directory& top) {
+    std::uint64_t names_given = 0;
+    std::vector<std::filesystem::path> to_empty; // directories in `top`
+    const auto take_entries = [&](const Directory& directory, bool is_top) -> Outcome {
+        const auto entries = directory.entries();
+        if (!entries) {
+            return Unexpected(error_at(directory.path(), entries.error()));
+        }
+        for (const auto& entry : *entries) {
+            if (entry.type != EntryType::directory) {
+                if (auto removed = remove_file(directory, entry.name); !removed) {
+                    return removed;
+                }
+            } else if (is_top) {
+                to_empty.push_back(entry.name);
+            } else {
+                auto moved = move_up(directory, entry.name, top, names_given);
+                if (!moved) {
+                    return Unexpected(moved.error());
+                }
+                to_empty.push_back(std::move(*moved));
+            }
+        }
+        return Done{};
+    };
+    if (auto taken = take_entries(top, true); !taken) {
+        return taken;
+    }
+    while (!to_empty.empty()) {
+        const auto name = std::move(to_empty.back());
+        to_empty.pop_back();
+        const auto directory = top.directory(name, platform::Creation::open_existing);
+        if (!directory) {
+            return Unexpected(error_at(top.path() / name, directory.error()));
+        }
+        if (auto taken = take_entries(*directory, false); !taken) {
+            return taken;
+        }
+        if (auto removed = top.remove_directory(name); !removed) {
+            return Unexpected(error_at(top.path() / name, removed.error()));
+        }
+    }
+    return Done{};
 }
 
 Expected<Done, std::error_code> write_whole(platform::File& file, std::string_view content) {
@@ -194,18 +259,12 @@ Outcome remove_tree(const Directory& directory, const std::filesystem::path& nam
     if (*type != EntryType::directory) {
         return remove_file(directory, name);
     }
-    auto inner = directory.directory(name, platform::Creation::open_existing);
-    if (!inner) {
-        return Unexpected(error_at(directory.path() / name, inner.error()));
+    auto top = directory.directory(name, platform::Creation::open_existing);
+    if (!top) {
+        return Unexpected(error_at(directory.path() / name, top.error()));
     }
-    const auto entries = inner->entries();
-    if (!entries) {
-        return Unexpected(error_at(inner->path(), entries.error()));
-    }
-    for (const auto& entry : *entries) {
-        if (auto removed = remove_tree(*inner, entry.name); !removed) {
-            return removed;
-        }
+    if (auto emptied = empty_tree(*top); !emptied) {
+        return emptied;
     }
     if (auto removed = directory.remove_directory(name); !removed) {
         return Unexpected(error_at(directory.path() / name, removed.error()));

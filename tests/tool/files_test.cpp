@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #ifndef _WIN32
@@ -16,6 +17,7 @@ namespace vant::tool {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using platform::Creation;
 using platform::Directory;
 using testing::content_of;
@@ -74,6 +76,31 @@ TEST(SharedFile, NeverStandsInTheWayOfARemoval) {
     }
     EXPECT_EQ(reader->read_all(10).value(), "old");
     EXPECT_EQ(reader_below->read_all(10).value(), "old");
+}
+
+// A tree deeper than any path can name: 250 levels of 20 characters. Each level holds a file and the
+// next; a new level is made beside the tree, which then moves into it, so that no path made here is
+// longer than two levels below `top`.
+void put_deep_tree(const fs::path& top) {
+    const std::string level = "level-of-a-deep-tree";
+    fs::create_directories(top / level);
+    for (int depth = 1; depth < 250; ++depth) {
+        put_file(top / "next" / "message.msg", std::to_string(depth));
+        fs::rename(top / level, top / "next" / level);
+        fs::rename(top / "next", top / level);
+    }
+}
+
+// However deep the tree, it goes, with a few directories open at a time and no path longer than a few
+// names.
+TEST(RemoveTree, RemovesATreeOfAnyDepth) {
+    testing::PrivateHome root;
+    put_deep_tree(root.path() / "tree" / "inbox");
+
+    const auto removed = remove_tree(open_directory(root.path() / "tree"), "inbox");
+
+    ASSERT_TRUE(removed) << removed.error().message();
+    EXPECT_TRUE(fs::is_empty(root.path() / "tree"));
 }
 
 fs::path staging_of(const fs::path& file, std::uint64_t process) {
@@ -193,14 +220,32 @@ TEST(OpenBelow, FollowsLinksToTheRootAndNoneBelowIt) {
 
 TEST(RemoveTree, RemovesALinkInsideAndNothingItPointsTo) {
     testing::PrivateHome root;
+    const auto inbox = root.path() / "tree" / "inbox";
     put_file(root.path() / "outside" / "keep.msg", "keep");
-    put_file(root.path() / "tree" / "inbox" / "one.msg", "1");
-    fs::create_directory_symlink(root.path() / "outside", root.path() / "tree" / "inbox" / "link");
+    put_file(inbox / "one.msg", "1");
+    fs::create_directories(inbox / "a" / "b");
+    fs::create_directory_symlink(root.path() / "outside", inbox / "link");
+    fs::create_directory_symlink(root.path() / "outside", inbox / "a" / "b" / "link");
 
     ASSERT_TRUE(remove_tree(open_directory(root.path() / "tree"), "inbox"));
 
-    EXPECT_FALSE(fs::exists(root.path() / "tree" / "inbox"));
+    EXPECT_FALSE(fs::exists(inbox));
     EXPECT_EQ(content_of(root.path() / "outside" / "keep.msg"), "keep");
+}
+
+// `poll --setup` resets an inbox that holds a tree far deeper than the descriptors it may open.
+TEST(RemoveTree, ResetsAnInboxOfAnyDepthWithFewDescriptors) {
+    testing::PrivateHome home;
+    const auto inbox = home.vantery() / "p" / "inbox";
+    put_deep_tree(inbox);
+    const auto setup = testing::tool_command(home, {"poll", "p", "--setup", "--pulse-interval", "0"});
+
+    const auto run =
+        process::run(testing::in_shell(setup, "ulimit -n 32; exec \"$0\" \"$@\"").time_limit(60s));
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    EXPECT_TRUE(fs::is_empty(inbox));
 }
 
 // Opening never waits for the other end of a FIFO; the open file then shows it is no regular file.
