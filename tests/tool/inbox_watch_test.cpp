@@ -41,8 +41,9 @@ TEST(InboxWatch, ReportsMessagesThatArriveAfterItOpens) {
     std::ofstream(inbox / "written.msg") << "written in place";
     testing::put_file(inbox / "renamed.msg", "finished under a hidden name, then renamed");
     std::ofstream(inbox / ".hidden") << "not a message";
+    std::ofstream(inbox / "z") << "a name of one letter, in a record shorter than most";
 
-    EXPECT_EQ(arrivals(*watch), (std::vector<std::string>{"written.msg", "renamed.msg"}));
+    EXPECT_EQ(arrivals(*watch), (std::vector<std::string>{"written.msg", "renamed.msg", "z"}));
 }
 
 // The caller says why no watch could be had: the cause must be the real one.

@@ -95,9 +95,14 @@ struct ChangeReader {
             GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
             return Unexpected(last_error());
         }
+        // A record is as long as its name: one of a short name is shorter than the structure's size.
+        constexpr auto name_offset = offsetof(FILE_NOTIFY_INFORMATION, FileName);
         const auto* bytes = reinterpret_cast<const std::byte*>(changes.data());
-        for (DWORD offset = 0; offset + sizeof(FILE_NOTIFY_INFORMATION) <= length;) {
+        for (DWORD offset = 0; offset + name_offset <= length;) {
             const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(bytes + offset);
+            if (offset + name_offset + change->FileNameLength > length) {
+                break;
+            }
             take_change(change->Action,
                         std::wstring(change->FileName, change->FileNameLength / sizeof(wchar_t)));
             if (change->NextEntryOffset == 0) {
