@@ -202,8 +202,8 @@ void wait_for(const fs::path& file, std::chrono::milliseconds limit) {
     ASSERT_TRUE(fs::exists(file)) << file << " did not appear";
 }
 
-// A perch moved away while a poll listens, and a link to a copy of it put in its place: when the poll
-// ends, it must not take the copy's ready marker for its own.
+// A perch moved away while a poll listens, and a link to a copy of it put in its place: the poll ends,
+// and must not take the copy's ready marker for its own.
 TEST(MovedPerch, WhatTakesItsPlaceIsNotTouched) {
     const auto host = WineHost::find();
     if (!host) {
@@ -218,11 +218,10 @@ TEST(MovedPerch, WhatTakesItsPlaceIsNotTouched) {
     const auto outside_before = everything_in(home.outside);
     home.host.rename(home.perch(), home.vantery() / "p.moved");
     home.host.link(home.perch(), home.outside);
-    put_file(home.vantery() / "p.moved" / "inbox" / "new.msg", "ends the poll");
     const auto run = poll.get();
 
-    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
-    EXPECT_TRUE(contains(run.standard_output, "new.msg")) << run.standard_output;
+    EXPECT_EQ(run.exit_code, 1) << run.standard_error;
+    EXPECT_TRUE(contains(run.standard_error, "moved away")) << run.standard_error;
     EXPECT_EQ(everything_in(home.outside), outside_before);
 }
 
