@@ -92,30 +92,29 @@ TEST(List, FailsOnTheRecordOfAnOnlinePerchThatItCannotRead) {
 }
 
 // Others make and remove perches while a listing reads the vantery: a perch removed meanwhile is gone,
-// not unreadable, and the listing is complete without it.
+// not unreadable, and the listing is complete without it. (Under wine a directory removed while it is
+// opened reads as a link that leads nowhere, which a listing cannot tell from one: see
+// platform/directory.hpp.)
+#ifndef _WIN32
 TEST(PerchListing, LeavesOutAPerchRemovedMeanwhile) {
     testing::PrivateHome home;
     for (int i = 0; i < 10; ++i) {
         put_file(home.vantery() / ("stays-" + std::to_string(i)) / "info.json", "{}");
     }
-    // Each made whole outside the vantery and moved in, so that no listing sees half a perch, and
-    // moved out again before it is removed. (Windows refuses to move or remove a directory that a
-    // listing holds open; then the next round tries again.)
+    // Each made in place, its record written beside it and renamed into place as the tool writes one,
+    // and removed in place a little later.
     std::atomic<bool> listing = true;
     std::thread others([&] {
         std::error_code ignored;
         for (int i = 0; listing; ++i) {
-            const auto name = "comes-and-goes-" + std::to_string(i % 4);
-            const auto outside = home.path() / ("outside-" + std::to_string(i));
-            if (std::filesystem::exists(home.vantery() / name, ignored)) {
-                std::filesystem::rename(home.vantery() / name, outside, ignored);
-                std::filesystem::remove_all(outside, ignored);
-            } else {
-                put_file(outside / "inbox" / "m.msg", "");
-                put_file(outside / "ready", "");
-                put_file(outside / "info.json", "{}");
-                std::filesystem::rename(outside, home.vantery() / name, ignored);
-            }
+            const auto perch = [&](int number) {
+                return home.vantery() / ("comes-and-goes-" + std::to_string(number));
+            };
+            put_file(perch(i) / "inbox" / "m.msg", "");
+            put_file(perch(i) / "ready", "");
+            put_file(perch(i) / ".info.json.new", "{}");
+            std::filesystem::rename(perch(i) / ".info.json.new", perch(i) / "info.json", ignored);
+            std::filesystem::remove_all(perch(i - 3), ignored);
         }
     });
     int incomplete = 0;
@@ -128,6 +127,7 @@ TEST(PerchListing, LeavesOutAPerchRemovedMeanwhile) {
     others.join();
     EXPECT_EQ(incomplete, 0);
 }
+#endif
 
 // A directory that cannot be read is said and fails the listing: it never passes for an empty one.
 TEST(List, FailsOnADirectoryItCannotRead) {
